@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Vexo needs.
+# Checks first, so a second run on a prepared machine takes a moment.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build clang libclang-rt-14-dev pkg-config
+  # libraries
+  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
+  qt6-base-dev qt6-qpa-plugins libxdo-dev libx11-dev libxtst-dev
+  # desktop session for the window and its end-to-end tests
+  xvfb openbox x11-xkb-utils x11-utils xdotool imagemagick fonts-dejavu-core
+  locales
+)
+
+missing=()
+for pkg in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed"; then
+    missing+=("$pkg")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  SUDO=""
+  if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# libxdo needs a UTF-8 LC_CTYPE to type anything beyond ASCII.
+if ! locale -a 2>/dev/null | grep -qi '^C\.utf-\?8$'; then
+  echo "setup: warning: no C.UTF-8 locale on this machine" >&2
+fi

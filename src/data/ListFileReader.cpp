@@ -1,0 +1,123 @@
+#include "data/ListFileReader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <utility>
+
+#include "data/Cp1252.h"
+#include "data/ListFileFormat.h"
+#include "data/VexoError.h"
+
+namespace vexo {
+namespace {
+
+std::string SystemReason(int error) { return std::strerror(error); }
+
+void CheckPosition(int32_t pos) {
+  if (pos < 1) throw VexoError("read at position " + std::to_string(pos) + ", below 1");
+}
+
+}  // namespace
+
+ListFileReader::~ListFileReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+ListFileReader::ListFileReader(ListFileReader&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)) {}
+
+ListFileReader& ListFileReader::operator=(ListFileReader&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+std::string ListFileReader::DataFilePath() {
+  std::error_code error;
+  const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return DataFilePathFor("./", "Vexo");
+  return DataFilePathFor(executable.parent_path().string(), executable.filename().string());
+}
+
+std::string ListFileReader::DataFilePathFor(std::string_view directory,
+                                            std::string_view executableName) {
+  std::string path(directory);
+  if (path.empty() || path.back() != '/') path.push_back('/');
+  // The base name drops the final extension only; a leading dot is no extension.
+  const size_t dot = executableName.rfind('.');
+  const std::string_view baseName =
+      (dot == std::string_view::npos || dot == 0) ? executableName : executableName.substr(0, dot);
+  path.append(baseName);
+  path.append(".lst");
+  return path;
+}
+
+bool ListFileReader::Exists(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  if (name.empty() || name.front() == '.') return false;
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void ListFileReader::Open(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) throw VexoError(SystemReason(errno));
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    throw VexoError("not an ordinary file");
+  }
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+}
+
+void ListFileReader::ReadBytes(int32_t pos, unsigned char* out, int count) const {
+  CheckPosition(pos);
+  std::memset(out, 0, static_cast<size_t>(count));
+  if (fd_ < 0) throw VexoError("the data file is not open");
+  auto offset = static_cast<off_t>(pos) - 1;
+  size_t done = 0;
+  // A short read is the end of the file: the rest stays 0.
+  while (done < static_cast<size_t>(count)) {
+    const ssize_t got = ::pread(fd_, out + done, static_cast<size_t>(count) - done,
+                                offset + static_cast<off_t>(done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw VexoError("read failed: " + SystemReason(errno));
+    }
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+}
+
+uint8_t ListFileReader::ReadByte(int32_t pos) const {
+  unsigned char byte = 0;
+  ReadBytes(pos, &byte, 1);
+  return byte;
+}
+
+int32_t ListFileReader::ReadInt32(int32_t pos) const {
+  unsigned char bytes[4];
+  ReadBytes(pos, bytes, 4);
+  const uint32_t value = uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
+                         uint32_t{bytes[3]} << 24;
+  return static_cast<int32_t>(value);
+}
+
+std::u32string ListFileReader::ReadBlock(int32_t pos) const {
+  unsigned char bytes[format::kBlockSize];
+  ReadBytes(pos, bytes, format::kBlockSize);
+  std::u32string block(format::kBlockSize, U'\0');
+  for (int i = 0; i < format::kBlockSize; ++i)
+    block[static_cast<size_t>(i)] = DecodeCp1252(bytes[i]);
+  return block;
+}
+
+}  // namespace vexo

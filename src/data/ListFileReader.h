@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vexo {
+
+// Reads the postcode list file by position (counted from 1). The file is opened
+// once, read-only, and held until the object dies. Every read goes to the file as
+// it is on disk at that moment, so a file that another program truncates or
+// rewrites while we hold it never crashes us: bytes beyond the end read as 0.
+class ListFileReader {
+ public:
+  ListFileReader() = default;
+  ~ListFileReader();
+  ListFileReader(const ListFileReader&) = delete;
+  ListFileReader& operator=(const ListFileReader&) = delete;
+  ListFileReader(ListFileReader&& other) noexcept;
+  ListFileReader& operator=(ListFileReader&& other) noexcept;
+
+  // The data file beside the running executable: its directory (symlinks
+  // resolved, from /proc/self/exe), one separator, its base name and ".lst".
+  static std::string DataFilePath();
+  // The same rule for a given directory and executable file name; a directory
+  // that already ends with '/' gets no second one.
+  static std::string DataFilePathFor(std::string_view directory, std::string_view executableName);
+
+  // True only for an ordinary file: a directory, a hidden file (a name that
+  // starts with a dot) or anything else that is not a regular file counts as missing.
+  static bool Exists(const std::string& path);
+
+  // Opens read-only; throws VexoError naming the file and the reason.
+  void Open(const std::string& path);
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // Throw VexoError for a position below 1 (or a read the system refuses).
+  uint8_t ReadByte(int32_t pos) const;
+  int32_t ReadInt32(int32_t pos) const;
+  // The 48 bytes from pos, each decoded as Windows-1252.
+  std::u32string ReadBlock(int32_t pos) const;
+  // The raw bytes from pos; bytes beyond the end of the file are 0.
+  void ReadBytes(int32_t pos, unsigned char* out, int count) const;
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace vexo

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// UTF-8 at the edges of the program (command line, terminal, CSV input).
+namespace vexo {
+
+std::string ToUtf8(std::u32string_view text);
+
+// Strict decoding: nothing for malformed UTF-8, overlong forms or surrogates.
+std::optional<std::u32string> FromUtf8(std::string_view bytes);
+
+// Lenient decoding for text typed at a terminal: malformed bytes become U+FFFD.
+std::u32string FromUtf8Lenient(std::string_view bytes);
+
+}  // namespace vexo

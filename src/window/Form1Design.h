@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+// How the window looks when it is created: everything the toolkit backend needs
+// to build it, in twips from the client area's top-left corner.
+namespace vexo::design {
+
+struct TwipRect {
+  double left, top, width, height;
+};
+
+inline constexpr char32_t kCaption[] = U"Belgische postnummers";
+inline constexpr double kClientWidth = 4695;
+inline constexpr double kClientHeight = 2745;
+inline constexpr TwipRect kText1 = {120, 153, 4455, 285};
+inline constexpr TwipRect kList1 = {120, 600, 4455, 2010};
+inline constexpr char32_t kPrompt[] = U"Typ gemeente of postnummer";  // text and tooltip
+
+inline constexpr double kMaxOuterWidth = 4815;
+inline constexpr double kMinOuterHeight = 2000;
+inline constexpr double kListHeightMargin = 1110;  // outer height less list height
+inline constexpr double kTwipsPerRow = 105;        // fixed divisor of RowCapacity
+
+inline constexpr int kInitialRowCount = 24;
+// The rows the list shows before the first search: help rows, then a notice.
+const std::array<std::u32string, kInitialRowCount>& InitialRows();
+
+}  // namespace vexo::design
