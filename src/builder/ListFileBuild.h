@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Building a postcode list file from postcode lists (bpost's CSV editions or the
+// project's own CSV), and checking any list file. Shared by vexo-mklst, the
+// tests, the benchmarks and the fuzz targets.
+namespace vexo::builder {
+
+// A bad input: the message names the file and the line ("file:line: reason").
+class BuildError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct InputFile {
+  std::string name;   // shown in messages
+  std::string bytes;  // the file's content, UTF-8 or Windows-1252
+};
+
+struct BuildResult {
+  std::string bytes;                  // the complete data file
+  std::vector<std::string> warnings;  // "file:line: ..." for kept but notable lines
+};
+
+// Throws BuildError for any bad input; never returns a half-built file.
+BuildResult BuildListFile(const std::vector<InputFile>& inputs);
+
+// Reads the files, then builds; an unreadable file is a BuildError.
+BuildResult BuildListFileFromPaths(const std::vector<std::string>& paths);
+
+struct CheckReport {
+  bool sound = false;
+  std::vector<std::string> problems;  // each with the position it concerns
+  int records = 0;
+  int sections = 0;
+  int largestSectionRecords = 0;
+  int largestSectionKey = 0;
+  int postcodes = 0;
+};
+
+CheckReport CheckListFile(const std::string& bytes);
+
+}  // namespace vexo::builder
