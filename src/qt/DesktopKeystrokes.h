@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+
+#include "window/Keystrokes.h"
+
+class QWidget;
+
+namespace vexo {
+
+// The keystroke sender of the desktop session: on X11 it remembers the last
+// active window that is not `ourWindow`, waits (without blocking the event loop)
+// until that window is active again after ours is minimised, and only then types
+// the keys; where there is no X11 it puts the text on the clipboard and says so.
+std::unique_ptr<KeystrokeSender> MakeDesktopKeystrokeSender(QWidget* ourWindow);
+
+}  // namespace vexo
