@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Which characters the keyboard map lacks, and where to put them. Pure logic on
+// a copy of the X server's core keyboard map, so it runs without a display.
+namespace vexo::x11 {
+
+using KeySym32 = uint32_t;
+
+// The X keysym that types a character: the classic keysym where X has one
+// (Latin-1, and the legacy symbols of Windows-1252 such as EuroSign), otherwise
+// the Unicode keysym 0x01000000 + code point.
+KeySym32 KeysymForCharacter(char32_t ch);
+
+// The character a keysym types, or 0 when it is not a character keysym this
+// code knows (only the ranges above are recognised).
+char32_t CharacterForKeysym(KeySym32 sym);
+
+// The core keyboard map: `symsPerKeycode` keysyms for every keycode from
+// `minKeycode` on, as XGetKeyboardMapping returns them (0 is NoSymbol).
+struct CoreKeymap {
+  int minKeycode = 8;
+  int symsPerKeycode = 0;
+  std::vector<KeySym32> syms;
+
+  int KeycodeCount() const;
+  KeySym32 Sym(int keycode, int index) const;
+  bool IsEmpty(int keycode) const;  // no keysym at all: free to borrow
+};
+
+struct KeymapAddition {
+  int keycode = 0;
+  KeySym32 keysym = 0;
+  bool operator==(const KeymapAddition&) const = default;
+};
+
+struct KeymapPlan {
+  std::vector<KeymapAddition> additions;
+  std::u32string unplaced;  // characters left without a key: no free keycode
+};
+
+// A character counts as present when a key yields it in the first group without
+// AltGr (index 0 or 1: plain or with Shift), since those are the levels that
+// the typing side reaches reliably. Every other character gets an empty keycode
+// of its own, highest keycodes first, away from the keys of real keyboards.
+// Keys added earlier (by us, or by a run that ended without restoring) are
+// present and so are reused.
+KeymapPlan PlanKeymapAdditions(const CoreKeymap& map, const std::u32string& characters);
+
+}  // namespace vexo::x11

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "window/Keystrokes.h"
+
+namespace vexo::x11 {
+
+// One step of typing: a run of characters in UTF-8, or the Tab key.
+struct TypingPiece {
+  bool tab = false;
+  std::string utf8;
+  bool operator==(const TypingPiece&) const = default;
+};
+
+// The pieces to type for a keystroke sequence. Control characters (C0, DEL,
+// C1) are dropped from the text: a damaged record must never press Return or
+// Escape in the user's application. Empty text pieces disappear.
+std::vector<TypingPiece> TypingPieces(const KeystrokeSequence& keys);
+
+// The printable characters of the sequence, each once, in order of appearance.
+std::u32string DistinctCharacters(const KeystrokeSequence& keys);
+
+// The same keystrokes as one text for the clipboard, the Tab as a tab character.
+std::string ClipboardText(const KeystrokeSequence& keys);
+
+// True for the characters that are typed; false for control characters.
+bool IsTypable(char32_t ch);
+
+}  // namespace vexo::x11

@@ -1,0 +1,239 @@
+#include "x11/X11Session.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+#include "x11/KeymapPlan.h"
+
+namespace vexo::x11 {
+
+namespace {
+
+// A window that vanishes between two requests is normal on a desktop; Xlib's
+// default handler would end the process for it. Requests that fail return
+// nothing useful, and every caller checks for that.
+int IgnoreXError(Display*, XErrorEvent*) {
+  return 0;
+}
+
+// Parent chains on real desktops are a handful of windows deep.
+constexpr int kMaxWindowDepth = 64;
+
+std::vector<X11Session::Impl*>& LiveSessions() {
+  static std::vector<X11Session::Impl*> sessions;
+  return sessions;
+}
+
+void RestoreLiveSessionsAtExit();
+
+}  // namespace
+
+struct X11Session::Impl {
+  Display* display = nullptr;
+  Window root = 0;
+  Atom activeWindowAtom = 0;
+  Atom pidAtom = 0;
+  std::vector<KeymapAddition> added;
+
+  ~Impl() {
+    Restore();
+    if (display != nullptr) XCloseDisplay(display);
+  }
+
+  CoreKeymap ReadKeymap() const {
+    int minKeycode = 0;
+    int maxKeycode = 0;
+    XDisplayKeycodes(display, &minKeycode, &maxKeycode);
+    int perKeycode = 0;
+    KeySym* syms = XGetKeyboardMapping(display, static_cast<KeyCode>(minKeycode),
+                                       maxKeycode - minKeycode + 1, &perKeycode);
+    CoreKeymap map;
+    map.minKeycode = minKeycode;
+    if (syms == nullptr) return map;
+    map.symsPerKeycode = perKeycode;
+    size_t count = static_cast<size_t>((maxKeycode - minKeycode + 1) * perKeycode);
+    map.syms.reserve(count);
+    for (size_t i = 0; i < count; ++i) map.syms.push_back(static_cast<KeySym32>(syms[i]));
+    XFree(syms);
+    return map;
+  }
+
+  void SetKey(int keycode, KeySym32 sym) {
+    // Both levels carry the character, so neither Shift nor the core rule that
+    // a lone lower-case keysym gains its capital on the shifted level turns
+    // one character into another.
+    KeySym syms[2] = {sym, sym};
+    XChangeKeyboardMapping(display, keycode, 2, syms, 1);
+  }
+
+  void Restore() {
+    if (added.empty() || display == nullptr) return;
+    CoreKeymap map = ReadKeymap();
+    for (const KeymapAddition& a : added) {
+      // Only a key that still holds what we put there is ours to clear.
+      if (map.Sym(a.keycode, 0) != a.keysym) continue;
+      std::vector<KeySym> none(static_cast<size_t>(std::max(map.symsPerKeycode, 1)), NoSymbol);
+      XChangeKeyboardMapping(display, a.keycode, static_cast<int>(none.size()), none.data(), 1);
+    }
+    added.clear();
+    XSync(display, False);
+  }
+};
+
+namespace {
+
+void RestoreLiveSessionsAtExit() {
+  for (X11Session::Impl* impl : LiveSessions()) impl->Restore();
+}
+
+}  // namespace
+
+std::unique_ptr<X11Session> X11Session::Open() {
+  const char* name = std::getenv("DISPLAY");
+  if (name == nullptr || *name == '\0') return nullptr;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    XSetErrorHandler(IgnoreXError);
+    std::atexit(RestoreLiveSessionsAtExit);
+  });
+  auto impl = std::make_unique<Impl>();
+  impl->display = XOpenDisplay(name);
+  if (impl->display == nullptr) return nullptr;
+  impl->root = DefaultRootWindow(impl->display);
+  impl->activeWindowAtom = XInternAtom(impl->display, "_NET_ACTIVE_WINDOW", False);
+  impl->pidAtom = XInternAtom(impl->display, "_NET_WM_PID", False);
+  XSelectInput(impl->display, impl->root, PropertyChangeMask);
+  XFlush(impl->display);
+  return std::unique_ptr<X11Session>(new X11Session(std::move(impl)));
+}
+
+X11Session::X11Session(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
+  LiveSessions().push_back(impl_.get());
+}
+
+X11Session::~X11Session() {
+  auto& live = LiveSessions();
+  live.erase(std::remove(live.begin(), live.end(), impl_.get()), live.end());
+}
+
+int X11Session::ConnectionFd() const {
+  return ConnectionNumber(impl_->display);
+}
+
+bool X11Session::ProcessEvents() {
+  bool activeChanged = false;
+  while (XPending(impl_->display) > 0) {
+    XEvent event;
+    XNextEvent(impl_->display, &event);
+    if (event.type == PropertyNotify && event.xproperty.atom == impl_->activeWindowAtom) {
+      activeChanged = true;
+    } else if (event.type == MappingNotify) {
+      XRefreshKeyboardMapping(&event.xmapping);
+    }
+  }
+  return activeChanged;
+}
+
+WindowId X11Session::ActiveWindow() const {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  WindowId window = 0;
+  if (XGetWindowProperty(impl_->display, impl_->root, impl_->activeWindowAtom, 0, 1, False,
+                         XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+      data != nullptr && format == 32 && count == 1) {
+    window = static_cast<WindowId>(reinterpret_cast<unsigned long*>(data)[0]);
+  }
+  if (data != nullptr) XFree(data);
+  return window;
+}
+
+bool X11Session::FocusIsWithin(WindowId window) const {
+  if (window == 0) return false;
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(impl_->display, &focus, &revert);
+  for (int depth = 0; depth < kMaxWindowDepth; ++depth) {
+    if (focus == None || focus == PointerRoot || focus == impl_->root) return false;
+    if (focus == window) return true;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int childCount = 0;
+    if (XQueryTree(impl_->display, focus, &root, &parent, &children, &childCount) == 0) {
+      return false;
+    }
+    if (children != nullptr) XFree(children);
+    focus = parent;
+  }
+  return false;
+}
+
+long X11Session::WindowPid(WindowId window) const {
+  if (window == 0) return -1;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  long pid = -1;
+  if (XGetWindowProperty(impl_->display, window, impl_->pidAtom, 0, 1, False, XA_CARDINAL, &type,
+                         &format, &count, &after, &data) == Success &&
+      data != nullptr && format == 32 && count == 1) {
+    pid = reinterpret_cast<long*>(data)[0];
+  }
+  if (data != nullptr) XFree(data);
+  return pid;
+}
+
+HeldKeys X11Session::Held() const {
+  char keys[32] = {};
+  XQueryKeymap(impl_->display, keys);
+  XModifierKeymap* modifiers = XGetModifierMapping(impl_->display);
+  auto isModifier = [&](int keycode) {
+    if (modifiers == nullptr) return false;
+    int total = 8 * modifiers->max_keypermod;
+    for (int i = 0; i < total; ++i) {
+      if (modifiers->modifiermap[i] == keycode) return true;
+    }
+    return false;
+  };
+  HeldKeys held = HeldKeys::Nothing;
+  for (int keycode = 0; keycode < 256; ++keycode) {
+    if ((static_cast<unsigned char>(keys[keycode / 8]) & (1u << (keycode % 8))) == 0) continue;
+    if (!isModifier(keycode)) {
+      held = HeldKeys::Others;
+      break;
+    }
+    held = HeldKeys::ModifiersOnly;
+  }
+  if (modifiers != nullptr) XFreeModifiermap(modifiers);
+  return held;
+}
+
+std::u32string X11Session::ExtendKeymap(const std::u32string& characters) {
+  KeymapPlan plan = PlanKeymapAdditions(impl_->ReadKeymap(), characters);
+  for (const KeymapAddition& a : plan.additions) {
+    impl_->SetKey(a.keycode, a.keysym);
+    impl_->added.push_back(a);
+  }
+  XSync(impl_->display, False);
+  return plan.unplaced;
+}
+
+bool X11Session::KeymapExtended() const {
+  return !impl_->added.empty();
+}
+
+void X11Session::RestoreKeymap() {
+  impl_->Restore();
+}
+
+}  // namespace vexo::x11
