@@ -16,6 +16,12 @@ class BuildError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// An input that cannot be read at all (missing, a directory, no permission).
+class UnreadableInput : public BuildError {
+ public:
+  using BuildError::BuildError;
+};
+
 struct InputFile {
   std::string name;   // shown in messages
   std::string bytes;  // the file's content, UTF-8 or Windows-1252
@@ -29,8 +35,11 @@ struct BuildResult {
 // Throws BuildError for any bad input; never returns a half-built file.
 BuildResult BuildListFile(const std::vector<InputFile>& inputs);
 
-// Reads the files, then builds; an unreadable file is a BuildError.
+// Reads the files, then builds; an unreadable file is an UnreadableInput.
 BuildResult BuildListFileFromPaths(const std::vector<std::string>& paths);
+
+// The whole content of an ordinary file; throws UnreadableInput.
+std::string ReadInputFile(const std::string& path);
 
 struct CheckReport {
   bool sound = false;
@@ -40,6 +49,9 @@ struct CheckReport {
   int largestSectionRecords = 0;
   int largestSectionKey = 0;
   int postcodes = 0;
+  // The largest section that a postcode search scans (keys named by the key table).
+  int largestPostcodeSectionRecords = 0;
+  int largestPostcodeSectionKey = 0;
 };
 
 CheckReport CheckListFile(const std::string& bytes);

@@ -1,0 +1,240 @@
+#include "builder/ListFileBuild.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <utility>
+
+#include "builder/Collation.h"
+#include "builder/PostcodeLists.h"
+#include "data/Cp1252.h"
+#include "data/ListFileFormat.h"
+#include "data/Utf8.h"
+#include "search/CaseMapping.h"
+
+namespace vexo::builder {
+namespace {
+
+// Postcode sections are kept this small so a postcode search reads a few
+// dozen records; a list too large for the keys 91 to 255 gets larger ones.
+constexpr size_t kPostcodeSectionTarget = 40;
+constexpr int kFirstPostcodeKey = format::kLastLetterKey + 1;
+constexpr int kLastKey = 255;
+
+struct Record {
+  std::u32string collation;  // of the name
+  int postcode = 0;
+  std::string bytes;  // the record text in Windows-1252
+  bool operator==(const Record& other) const { return bytes == other.bytes; }
+};
+
+bool ByName(const Record& a, const Record& b) {
+  return std::tie(a.collation, a.postcode, a.bytes) < std::tie(b.collation, b.postcode, b.bytes);
+}
+
+bool IsCapitalised(std::u32string_view name) {
+  bool hasLetter = false;
+  for (char32_t ch : name) {
+    if (ToUpper1252(ch) != ch) return false;
+    if (ToLower1252(ch) != ch) hasLetter = true;
+  }
+  return hasLetter;
+}
+
+std::string PostcodeText(int postcode) {
+  std::string text = std::to_string(postcode);
+  return std::string(4 - std::min<size_t>(4, text.size()), '0') + text;
+}
+
+Record MakeRecord(int postcode, std::u32string_view name) {
+  Record record;
+  record.collation = CollationKey(name);
+  record.postcode = postcode;
+  record.bytes = PostcodeText(postcode) + ' ';
+  for (char32_t ch : name) record.bytes.push_back(static_cast<char>(*EncodeCp1252(ch)));
+  return record;
+}
+
+// Same postcode and same name but for case is one locality; the capitalised
+// form (bpost's main municipality) wins, otherwise the first one read.
+std::vector<Locality> MergeLocalities(std::vector<Locality> all) {
+  std::vector<Locality> merged;
+  std::map<std::pair<int, std::u32string>, size_t> seen;
+  for (auto& locality : all) {
+    const auto key = std::make_pair(locality.postcode, ToLower1252(locality.name));
+    const auto [it, inserted] = seen.emplace(key, merged.size());
+    if (inserted) {
+      merged.push_back(std::move(locality));
+    } else if (!IsCapitalised(merged[it->second].name) && IsCapitalised(locality.name)) {
+      merged[it->second] = std::move(locality);
+    }
+  }
+  return merged;
+}
+
+// The name under which a locality is filed for name searches: the name itself
+// when it starts with a letter, else the name from its first letter on
+// ("'S Gravenwezel" files as "S Gravenwezel"), since a name search always
+// starts with a letter. Nothing when the name holds no letter at all.
+std::optional<std::u32string> NameSearchForm(std::u32string_view name) {
+  for (size_t i = 0; i < name.size(); ++i)
+    if (SectionLetter(name[i])) return std::u32string(name.substr(i));
+  return std::nullopt;
+}
+
+void PutInt32(std::string& out, size_t at, int32_t value) {
+  const auto bits = static_cast<uint32_t>(value);
+  for (size_t i = 0; i < 4; ++i) out[at + i] = static_cast<char>((bits >> (8 * i)) & 0xFFu);
+}
+
+// Consecutive postcodes share a section until it holds about `target` records;
+// a postcode's records never straddle two sections.
+std::vector<std::vector<int>> GroupPostcodes(const std::map<int, std::vector<Record>>& byPostcode,
+                                             size_t target) {
+  std::vector<std::vector<int>> groups;
+  size_t inGroup = 0;
+  for (const auto& [postcode, records] : byPostcode) {
+    if (groups.empty() || (inGroup > 0 && inGroup + records.size() > target)) {
+      groups.emplace_back();
+      inGroup = 0;
+    }
+    groups.back().push_back(postcode);
+    inGroup += records.size();
+  }
+  return groups;
+}
+
+std::string Quoted(const std::u32string& name) { return "\"" + ToUtf8(name) + "\""; }
+
+}  // namespace
+
+BuildResult BuildListFile(const std::vector<InputFile>& inputs) {
+  std::vector<Locality> all;
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    PostcodeList list = ReadPostcodeList(inputs[i], i);
+    std::move(list.localities.begin(), list.localities.end(), std::back_inserter(all));
+  }
+  if (all.empty()) throw BuildError("no input lists given");
+  std::vector<Locality> localities = MergeLocalities(std::move(all));
+  std::stable_sort(localities.begin(), localities.end(), [](const auto& a, const auto& b) {
+    return std::tie(a.input, a.line) < std::tie(b.input, b.line);
+  });
+
+  BuildResult result;
+  std::map<int, std::vector<Record>> letterSections;  // by key
+  std::map<int, std::vector<Record>> byPostcode;
+  for (const auto& locality : localities) {
+    const std::string where =
+        inputs[locality.input].name + ":" + std::to_string(locality.line) + ": ";
+    const Record record = MakeRecord(locality.postcode, locality.name);
+    const auto recordText = PostcodeText(locality.postcode) + " " + ToUtf8(locality.name);
+    if (record.bytes.size() > static_cast<size_t>(format::kBlockSize))
+      result.warnings.push_back(where + "\"" + recordText + "\" is " +
+                                std::to_string(record.bytes.size()) +
+                                " characters long; the list shows only its first 48");
+    if (locality.postcode < format::kFirstPostcode) {
+      result.warnings.push_back(where + "postcode " + PostcodeText(locality.postcode) +
+                                " is below 1000: " + Quoted(locality.name) +
+                                " is found by its name only");
+    } else {
+      byPostcode[locality.postcode].push_back(record);
+    }
+    const auto nameForm = NameSearchForm(locality.name);
+    if (!nameForm) {
+      result.warnings.push_back(where + Quoted(locality.name) +
+                                " holds no letter: it is found by its postcode only");
+      continue;
+    }
+    const auto letter = *SectionLetter(nameForm->front());
+    auto& section = letterSections[static_cast<int>(letter)];
+    section.push_back(*nameForm == locality.name ? record
+                                                 : MakeRecord(locality.postcode, *nameForm));
+  }
+
+  for (auto& [key, records] : letterSections) {
+    std::sort(records.begin(), records.end(), ByName);
+    records.erase(std::unique(records.begin(), records.end()), records.end());
+  }
+  for (auto& [postcode, records] : byPostcode) std::sort(records.begin(), records.end(), ByName);
+
+  const size_t availableKeys = kLastKey - kFirstPostcodeKey + 1;
+  size_t target = kPostcodeSectionTarget;
+  std::vector<std::vector<int>> groups = GroupPostcodes(byPostcode, target);
+  while (groups.size() > availableKeys) {
+    target += target / 2;
+    groups = GroupPostcodes(byPostcode, target);
+  }
+
+  const int highestKey = format::kLastLetterKey + static_cast<int>(groups.size());
+  std::string out(static_cast<size_t>(format::kKeyTableSize),
+                  static_cast<char>(format::kNoSuchPostcode));
+  std::map<int, std::vector<Record>> sections = std::move(letterSections);
+  for (size_t g = 0; g < groups.size(); ++g) {
+    const int key = kFirstPostcodeKey + static_cast<int>(g);
+    auto& section = sections[key];
+    for (int postcode : groups[g]) {
+      out[static_cast<size_t>(format::KeyTablePos(postcode) - 1)] = static_cast<char>(key);
+      const auto& records = byPostcode[postcode];
+      section.insert(section.end(), records.begin(), records.end());
+    }
+  }
+
+  const size_t tableStart = out.size();
+  out.resize(tableStart + 4 * static_cast<size_t>(highestKey - format::kFirstSectionKey + 1), '\0');
+  for (int key = format::kFirstSectionKey; key <= highestKey; ++key) {
+    if (out.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+      throw BuildError("the lists are too large for one data file");
+    PutInt32(out, tableStart + 4 * static_cast<size_t>(key - format::kFirstSectionKey),
+             static_cast<int32_t>(out.size()));
+    for (const auto& record : sections[key]) {
+      out.push_back(static_cast<char>(record.bytes.size()));
+      out += record.bytes;
+    }
+    out.push_back('\0');
+  }
+  if (out.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+    throw BuildError("the lists are too large for one data file");
+  result.bytes = std::move(out);
+  return result;
+}
+
+std::string ReadInputFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw UnreadableInput(path + ": cannot read: " + std::strerror(errno));
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    throw UnreadableInput(path + ": cannot read: not an ordinary file");
+  }
+  std::string bytes;
+  char buffer[65536];
+  while (true) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd);
+      throw UnreadableInput(path + ": cannot read: " + std::strerror(error));
+    }
+    if (got == 0) break;
+    bytes.append(buffer, static_cast<size_t>(got));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+BuildResult BuildListFileFromPaths(const std::vector<std::string>& paths) {
+  std::vector<InputFile> inputs;
+  for (const auto& path : paths) inputs.push_back({path, ReadInputFile(path)});
+  return BuildListFile(inputs);
+}
+
+}  // namespace vexo::builder

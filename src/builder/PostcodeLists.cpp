@@ -1,0 +1,154 @@
+#include "builder/PostcodeLists.h"
+
+#include <cstdio>
+
+#include "builder/Csv.h"
+#include "builder/InputText.h"
+#include "data/Cp1252.h"
+#include "data/Utf8.h"
+#include "search/CaseMapping.h"
+
+namespace vexo::builder {
+namespace {
+
+bool IsBlank(char32_t ch) { return ch == U' ' || ch == U'\t' || ch == 0xA0; }
+
+std::u32string Lower(std::u32string_view text) { return ToLower1252(text); }
+
+std::u32string Upper(std::u32string_view text) {
+  std::u32string upper(text);
+  for (char32_t& ch : upper) ch = ToUpper1252(ch);
+  return upper;
+}
+
+std::string CodePoint(char32_t ch) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(ch));
+  return buffer;
+}
+
+bool IsFourDigits(std::u32string_view text) {
+  if (text.size() != 4) return false;
+  for (char32_t ch : text)
+    if (ch < U'0' || ch > U'9') return false;
+  return true;
+}
+
+bool IsAllDigits(std::u32string_view text) {
+  if (text.empty()) return false;
+  for (char32_t ch : text)
+    if (ch < U'0' || ch > U'9') return false;
+  return true;
+}
+
+class ListReader {
+ public:
+  ListReader(const InputFile& input, size_t inputIndex) : input_(input), inputIndex_(inputIndex) {}
+
+  PostcodeList Read() {
+    const DecodedInput decoded = DecodeInput(input_.bytes);
+    std::vector<CsvRow> rows;
+    try {
+      rows = ParseCsv(decoded.text, DetectDelimiter(decoded.text));
+    } catch (const CsvError& error) {
+      Fail(error.line(), error.what());
+    }
+    PostcodeList list;
+    size_t first = 0;
+    if (!rows.empty() && !IsAllDigits(TidyName(rows.front().fields.front()))) {
+      list.kind = IsProjectHeader(rows.front()) ? ListKind::Project : ListKind::Bpost;
+      first = 1;  // a header row
+    }
+    for (size_t i = first; i < rows.size(); ++i)
+      list.localities.push_back(list.kind == ListKind::Project ? ProjectRow(rows[i])
+                                                               : BpostRow(rows[i]));
+    if (list.localities.empty())
+      throw BuildError(input_.name + ": no postcode lines found (postcode, locality, ...)");
+    return list;
+  }
+
+ private:
+  static bool IsProjectHeader(const CsvRow& row) {
+    return row.fields.size() >= 2 && Lower(TidyName(row.fields[0])) == U"postcode" &&
+           Lower(TidyName(row.fields[1])) == U"locality";
+  }
+
+  [[noreturn]] void Fail(int line, const std::string& reason) const {
+    throw BuildError(input_.name + ":" + std::to_string(line) + ": " + reason);
+  }
+
+  // bpost: postcode, locality, then columns (sub-municipality yes/no, main
+  // municipality, province) that the record does not need: the locality is
+  // taken as bpost writes it, main municipalities in capitals.
+  Locality BpostRow(const CsvRow& row) const {
+    if (row.fields.size() < 2)
+      Fail(row.line, "expected a postcode and a locality, found one column");
+    return MakeLocality(row, row.fields[0], TidyName(row.fields[1]));
+  }
+
+  // The project's CSV: postcode, locality, and the main municipality when the
+  // locality is a sub-municipality. A main municipality is written in capitals,
+  // as bpost does, so the two kinds of lists merge.
+  Locality ProjectRow(const CsvRow& row) const {
+    if (row.fields.size() < 2 || row.fields.size() > 3)
+      Fail(row.line, "expected postcode;locality;municipality, found " +
+                         std::to_string(row.fields.size()) + " columns");
+    const std::u32string locality = TidyName(row.fields[1]);
+    const std::u32string municipality = row.fields.size() == 3 ? TidyName(row.fields[2]) : U"";
+    const bool isMain = municipality.empty() || Lower(municipality) == Lower(locality);
+    return MakeLocality(row, row.fields[0], isMain ? Upper(locality) : locality);
+  }
+
+  Locality MakeLocality(const CsvRow& row, const std::u32string& postcodeField,
+                        std::u32string name) const {
+    const std::u32string postcode = TidyName(postcodeField);
+    if (!IsFourDigits(postcode))
+      Fail(row.line, "postcode \"" + ToUtf8(postcode) + "\" is not four digits");
+    if (name.empty()) Fail(row.line, "the locality is empty");
+    for (char32_t ch : name) {
+      if (ch < 0x20 || ch == 0x7F || (ch >= 0x80 && ch <= 0x9F))
+        Fail(row.line, "the locality \"" + ToUtf8(name) + "\" holds a control character (" +
+                           CodePoint(ch) + ")");
+      if (!EncodeCp1252(ch))
+        Fail(row.line, "the locality \"" + ToUtf8(name) + "\" holds \"" +
+                           ToUtf8(std::u32string(1, ch)) + "\" (" + CodePoint(ch) +
+                           "), which Windows-1252 cannot store");
+    }
+    const size_t recordBytes = 5 + name.size();
+    if (recordBytes > 255)
+      Fail(row.line, "the record of \"" + ToUtf8(name) + "\" is " + std::to_string(recordBytes) +
+                         " bytes long; a record holds at most 255");
+    Locality locality;
+    locality.postcode = std::stoi(ToUtf8(postcode));
+    locality.name = std::move(name);
+    locality.input = inputIndex_;
+    locality.line = row.line;
+    return locality;
+  }
+
+  const InputFile& input_;
+  size_t inputIndex_;
+};
+
+}  // namespace
+
+std::u32string TidyName(std::u32string_view name) {
+  std::u32string tidy;
+  bool pendingBlank = false;
+  for (char32_t ch : name) {
+    if (IsBlank(ch)) {
+      pendingBlank = !tidy.empty();
+      continue;
+    }
+    if (pendingBlank) tidy.push_back(U' ');
+    pendingBlank = false;
+    tidy.push_back(ch);
+  }
+  return tidy;
+}
+
+PostcodeList ReadPostcodeList(const InputFile& input, size_t inputIndex) {
+  return ListReader(input, inputIndex).Read();
+}
+
+}  // namespace vexo::builder
