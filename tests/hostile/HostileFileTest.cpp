@@ -1,0 +1,177 @@
+// Data files that are broken, or that change under the open reader: the search
+// ends in a rejection or lists rows the file holds, and never crashes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <string>
+
+#include "RowList.h"
+#include "data/ListFileReader.h"
+#include "search/Lookup.h"
+#include "search/NumberFormat.h"
+#include "search/Scan.h"
+#include "support/ListFileBuilder.h"
+#include "support/TempDir.h"
+
+namespace vexo {
+namespace {
+
+using test::ListFileBuilder;
+using test::RowList;
+
+struct Looked {
+  LookupOutcome outcome;
+  RowList list;
+  SearchState state;
+};
+
+Looked LookUp(const ListFileReader& reader, std::u32string_view text, int16_t rowCapacity = 20) {
+  Looked looked;
+  looked.state.RowCapacity = rowCapacity;
+  looked.outcome = LookUpEntry(text, looked.state, reader, looked.list, NumberFormat{});
+  return looked;
+}
+
+ListFileReader OpenReader(const std::string& path) {
+  ListFileReader reader;
+  reader.Open(path);
+  return reader;
+}
+
+const std::vector<std::string> kSectionA = {"1000 Aalst", "2000 Antwerpen", "4430 Ans"};
+
+TEST(HostileFile, TruncatedWhileOpenReadsZerosAndFailsCleanly) {
+  test::TempDir dir;
+  const std::string bytes = ListFileBuilder().Key(2000, 'A').Section('A', kSectionA).Bytes();
+  const std::string path = dir.Write("Vexo.lst", bytes);
+  const ListFileReader reader = OpenReader(path);
+  ASSERT_EQ(LookUp(reader, U"An").outcome.result, LookupResult::Listed);
+
+  // Cut just after the first record: the rest of the section reads as zeros,
+  // which end it, so only the record still held is listed.
+  const auto sectionA = bytes.size() - 1 - (1 + 10) - (1 + 14) - (1 + 8);
+  std::filesystem::resize_file(path, sectionA + 1 + 10);
+  const Looked cut = LookUp(reader, U"A");
+  EXPECT_EQ(cut.outcome.result, LookupResult::Listed);
+  EXPECT_EQ(cut.list.rows, std::vector<std::u32string>{U"1000 Aalst"});
+  EXPECT_EQ(LookUp(reader, U"2000").outcome.result, LookupResult::Rejected);
+
+  // Cut inside the section table, then to nothing: every search is rejected.
+  for (const int32_t size : {9010, 0}) {
+    std::filesystem::resize_file(path, static_cast<uintmax_t>(size));
+    EXPECT_EQ(reader.ReadByte(size + 1), 0) << size;
+    for (const std::u32string_view text : {U"A", U"2000", U"Ans"})
+      EXPECT_EQ(LookUp(reader, text).outcome.result, LookupResult::Rejected) << size;
+  }
+}
+
+TEST(HostileFile, TruncatedDuringAPendingScanEndsTheContinuation) {
+  test::TempDir dir;
+  std::vector<std::string> many;
+  for (int i = 0; i < 30; ++i) many.push_back("1000 Aalst " + std::to_string(i));
+  const std::string path = dir.Write("Vexo.lst", ListFileBuilder().Section('A', many).Bytes());
+  const ListFileReader reader = OpenReader(path);
+  Looked looked = LookUp(reader, U"Aalst", 10);
+  ASSERT_EQ(looked.list.rows.size(), 10u);
+  ASSERT_NE(looked.state.PendingLen, 0);
+
+  std::filesystem::resize_file(path, 0);
+  EXPECT_TRUE(ContinueSearch(looked.state, reader, looked.list));
+  EXPECT_EQ(looked.list.rows.size(), 10u);
+  EXPECT_EQ(looked.state.PendingLen, 0);
+}
+
+TEST(HostileFile, ReplacedWhileOpenKeepsReadingTheOldFile) {
+  test::TempDir dir;
+  const std::string path =
+      dir.Write("Vexo.lst", ListFileBuilder().Section('A', {"1000 Aalst"}).Bytes());
+  const ListFileReader reader = OpenReader(path);
+
+  const std::string replacement =
+      dir.Write("new.lst", ListFileBuilder().Section('A', {"2000 Antwerpen", "4430 Ans"}).Bytes());
+  std::filesystem::rename(replacement, path);
+
+  const Looked looked = LookUp(reader, U"A");
+  EXPECT_EQ(looked.outcome.result, LookupResult::Listed);
+  EXPECT_EQ(looked.list.rows, std::vector<std::u32string>{U"1000 Aalst"});
+  EXPECT_EQ(LookUp(OpenReader(path), U"A").list.rows.size(), 2u);
+}
+
+TEST(HostileFile, SectionOffsetsOutsideTheSections) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  struct Case {
+    const char* what;
+    int32_t offset;
+  };
+  const Case cases[] = {
+      {"before the start", -1},
+      {"far before the start", std::numeric_limits<int32_t>::min()},
+      {"inside the key table", 100},
+      {"at the section table", 9000},
+      {"past the end of the file", 1'000'000},
+      {"at the last 32-bit position", kMax - 1},
+      {"one past the 32-bit range", kMax},
+  };
+  test::TempDir dir;
+  for (const Case& c : cases) {
+    const std::string path = dir.Write(
+        "Vexo.lst",
+        ListFileBuilder().Key(1000, 'B').Section('B', {"1000 Brussel"}).SectionOffset('B', c.offset).Bytes());
+    const ListFileReader reader = OpenReader(path);
+    for (const std::u32string_view text : {U"B", U"1000"}) {
+      const Looked looked = LookUp(reader, text);
+      EXPECT_EQ(looked.outcome.result, LookupResult::Rejected) << c.what;
+      EXPECT_TRUE(looked.list.rows.empty()) << c.what;
+      EXPECT_EQ(looked.state.PendingLen, 0) << c.what;
+    }
+  }
+}
+
+// A key byte below 65 indexes the section table below its start, inside the
+// key table, whose bytes then serve as the section's offset.
+TEST(HostileFile, KeyBytesBelow65) {
+  test::TempDir dir;
+  for (const uint8_t key : {uint8_t{0}, uint8_t{1}, uint8_t{10}, uint8_t{31}, uint8_t{64}}) {
+    ListFileBuilder file;
+    file.Key(1000, key).Section('A', {"1000 Aalst"});
+    const ListFileReader reader = OpenReader(dir.Write("Vexo.lst", file.Bytes()));
+    const Looked looked = LookUp(reader, U"1000");
+    EXPECT_EQ(looked.outcome.result, LookupResult::Rejected) << int{key};
+    EXPECT_TRUE(looked.list.rows.empty()) << int{key};
+  }
+
+  // The four bytes that key 64 reads as its offset are the key bytes of 9996
+  // to 9999; pointed at the real section, the search finds its records.
+  std::string bytes = ListFileBuilder().Key(1000, 64).Section('A', {"1000 Aalst"}).Bytes();
+  const auto sectionA = static_cast<uint32_t>(bytes.size() - (1 + 10) - 1);
+  for (size_t i = 0; i < 4; ++i)
+    bytes[8996 + i] = static_cast<char>((sectionA >> (8 * i)) & 0xFF);
+  const ListFileReader reader = OpenReader(dir.Write("Vexo.lst", bytes));
+  const Looked looked = LookUp(reader, U"1000");
+  EXPECT_EQ(looked.outcome.result, LookupResult::Listed);
+  EXPECT_EQ(looked.list.rows, std::vector<std::u32string>{U"1000 Aalst"});
+}
+
+TEST(HostileFile, SectionWithoutTerminatorEndsAtTheEndOfTheFile) {
+  test::TempDir dir;
+  std::string records;
+  for (const auto& text : kSectionA) records += ListFileBuilder::Record(text);
+  // The last record claims more bytes than the file has left.
+  records += std::string(1, '\x30') + "9000 Aartselaar";
+  const ListFileReader reader =
+      OpenReader(dir.Write("Vexo.lst", ListFileBuilder().RawSection('A', records).Bytes()));
+
+  Looked looked = LookUp(reader, U"A", 2);
+  ASSERT_EQ(looked.outcome.result, LookupResult::Listed);
+  EXPECT_TRUE(ContinueSearch(looked.state, reader, looked.list));
+  ASSERT_EQ(looked.list.rows.size(), 4u);
+  EXPECT_EQ(looked.list.rows[2], U"4430 Ans");
+  EXPECT_EQ(looked.list.rows[3].substr(0, 15), U"9000 Aartselaar");
+  EXPECT_LE(looked.list.rows[3].size(), 48u);
+  EXPECT_EQ(looked.state.PendingLen, 0);
+}
+
+}  // namespace
+}  // namespace vexo
