@@ -15,7 +15,8 @@ namespace vexo {
 class Form1 : public WindowEvents {
  public:
   // dataFilePath: where the data file is looked for (normally
-  // ListFileReader::DataFilePath()); numbers follow `numberFormat`.
+  // ListFileReader::DataFilePath()); numbers follow `numberFormat`. Registers
+  // itself with ops.SetEvents.
   Form1(WindowOps& ops, std::string dataFilePath, NumberFormat numberFormat);
 
   // Finds and opens the data file, or shows the message and ends the program.

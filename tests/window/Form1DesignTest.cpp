@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "window/Form1Design.h"
+
+namespace vexo::design {
+namespace {
+
+TEST(InitialRowsTest, HelpRowsThenANoticeThatFitsTheList) {
+  const auto& rows = InitialRows();
+  const std::u32string help[] = {U"Postnr GEMEENTE Deelgemeente",
+                                 U"",
+                                 U"[Insert]=minimize, paste postnummer, tab, paste gemeente",
+                                 U"",
+                                 U"Dbl click = idem",
+                                 U""};
+  EXPECT_TRUE(std::equal(std::begin(help), std::end(help), rows.begin()));
+
+  const std::u32string version = U"Vexo " + [] {
+    std::u32string v;
+    for (const char* p = VEXO_VERSION; *p != '\0'; ++p) v.push_back(static_cast<unsigned char>(*p));
+    return v;
+  }();
+  EXPECT_EQ(rows[6].rfind(version, 0), 0u) << "the notice opens with the name and version";
+  EXPECT_FALSE(rows[6].empty());
+  EXPECT_FALSE(rows.back().empty()) << "the notice ends with text, not a blank row";
+  for (size_t i = 6; i < rows.size(); ++i) {
+    EXPECT_LE(rows[i].size(), 45u) << "row " << i + 1 << " is wider than the list";
+    if (i > 6 && rows[i].empty()) {
+      EXPECT_FALSE(rows[i - 1].empty()) << "two blank rows at " << i;
+    }
+  }
+  const auto mentions = [&](std::u32string_view word) {
+    return std::any_of(rows.begin() + 6, rows.end(),
+                       [&](const std::u32string& row) { return row.find(word) != row.npos; });
+  };
+  EXPECT_TRUE(mentions(U"MIT-licentie"));
+  EXPECT_TRUE(mentions(U"GARANTIE"));
+  EXPECT_TRUE(mentions(U"issuetracker"));
+}
+
+}  // namespace
+}  // namespace vexo::design

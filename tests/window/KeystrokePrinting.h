@@ -1,0 +1,18 @@
+#pragma once
+
+#include <ostream>
+
+#include "data/Utf8.h"
+#include "window/Keystrokes.h"
+
+namespace vexo {
+
+// Readable keystrokes in test failures: "1000" <Tab> "Brussel".
+inline void PrintTo(const Keystroke& key, std::ostream* out) {
+  if (key.kind == Keystroke::Kind::Tab)
+    *out << "<Tab>";
+  else
+    *out << '"' << ToUtf8(key.text) << '"';
+}
+
+}  // namespace vexo
