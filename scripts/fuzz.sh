@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (preset `fuzz`: clang, ASan, UBSan) and runs each
+# one for a while, one after the other.
+#
+#   scripts/fuzz.sh [--smoke] [SECONDS] [TARGET...]
+#
+# --smoke        about a minute in all (20 s per target) on a scratch copy of the
+#                seed corpus; what it finds is thrown away unless it is a crash.
+# SECONDS        time per target (default 300, or 20 with --smoke).
+# TARGET...      fuzz_search, fuzz_pattern, fuzz_builder (default: all three).
+#
+# A full run keeps its growing corpus in build/fuzz/corpus/<target>, seeded from
+# fuzz/corpus/<target>; the committed seeds are never written to. Crashing
+# inputs land in build/fuzz/artifacts/, logs in build/fuzz/logs/. The script
+# fails if any target crashes, hangs or breaks one of its checks.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+smoke=0
+seconds=""
+targets=()
+for arg in "$@"; do
+  case "$arg" in
+    --smoke) smoke=1 ;;
+    -h | --help)
+      sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
+      exit 0
+      ;;
+    *[!0-9]*) targets+=("$arg") ;;
+    *) seconds="$arg" ;;
+  esac
+done
+if [[ -z "$seconds" ]]; then
+  if ((smoke)); then seconds=20; else seconds=300; fi
+fi
+if ((${#targets[@]} == 0)); then targets=(fuzz_search fuzz_pattern fuzz_builder); fi
+for target in "${targets[@]}"; do
+  if [[ ! -d "fuzz/corpus/$target" ]]; then
+    echo "fuzz: unknown target '$target'" >&2
+    exit 2
+  fi
+done
+
+build=build/fuzz
+echo "== fuzz build (${targets[*]})"
+cmake --preset fuzz >/dev/null
+cmake --build "$build" -j2 --target "${targets[@]}"
+
+scratch=""
+cleanup() { if [[ -n "$scratch" ]]; then rm -rf "$scratch"; fi; }
+trap cleanup EXIT
+if ((smoke)); then scratch=$(mktemp -d "${TMPDIR:-/tmp}/vexo-fuzz-XXXXXX"); fi
+
+mkdir -p "$build/logs" "$build/artifacts"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+
+failed=()
+for target in "${targets[@]}"; do
+  if ((smoke)); then
+    corpus="$scratch/$target"
+  else
+    corpus="$build/corpus/$target"
+  fi
+  mkdir -p "$corpus"
+  for seed in "fuzz/corpus/$target"/*; do
+    [[ -e "$corpus/${seed##*/}" ]] || cp "$seed" "$corpus/"
+  done
+  log="$build/logs/$target.log"
+  echo "== $target: ${seconds} s"
+  # -timeout: one input that runs this long counts as a hang.
+  if "$build/bin/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -max_len=8192 -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
+    "$corpus" >"$log" 2>&1; then
+    grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1 || true
+  else
+    echo "fuzz: $target failed; the end of $log:" >&2
+    tail -n 40 "$log" >&2
+    failed+=("$target")
+  fi
+done
+
+if ((${#failed[@]})); then
+  echo "fuzz: FAILED: ${failed[*]} (inputs in $build/artifacts/)" >&2
+  exit 1
+fi
+echo "fuzz: all targets ran clean"
