@@ -1,0 +1,159 @@
+// vexo-query: the postcode lookup for scripts and terminals.
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/ListFileReader.h"
+#include "data/Utf8.h"
+#include "data/VexoError.h"
+#include "search/NumberFormat.h"
+#include "search/QueryRun.h"
+
+namespace {
+
+constexpr int kExitListed = 0;
+constexpr int kExitRejected = 1;
+constexpr int kExitUsage = 2;
+
+// Vexo.lst beside this executable: the file that the window program beside it reads.
+std::string DefaultDataPath() {
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return vexo::ListFileReader::DataFilePathFor(error ? "." : self.parent_path().string(), "Vexo");
+}
+
+struct Arguments {
+  std::string data;
+  std::optional<int> rows;
+  std::optional<int> more;
+  std::optional<std::string> text;
+};
+
+bool TakesValue(const std::string& arg) {
+  return arg == "--data" || arg == "--rows" || arg == "--more";
+}
+
+// The entry text is taken exactly as typed, even "-100": CLI11 sees only the
+// options before it, and the first argument that is not a "--" option is the text.
+std::vector<std::string> SplitOffText(int argc, char** argv, Arguments& arguments) {
+  std::vector<std::string> options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool isOption = arg.size() > 2 && arg.rfind("--", 0) == 0;
+    if (arg == "--" || !isOption) {
+      const int textAt = arg == "--" ? i + 1 : i;
+      if (textAt < argc) arguments.text = argv[textAt];
+      if (textAt + 1 < argc) throw CLI::ExtrasError({argv + textAt + 1, argv + argc});
+      break;
+    }
+    options.push_back(arg);
+    if (TakesValue(arg) && i + 1 < argc) options.push_back(argv[++i]);
+  }
+  return options;
+}
+
+void PrintRows(const vexo::QueryRun& run) {
+  for (const auto& row : run.rows) std::cout << vexo::ToUtf8(row) << '\n';
+  std::cout.flush();
+}
+
+// Prints one entry's rows and says on stderr what else happened.
+int Report(const std::string& typed, const vexo::QueryRun& run) {
+  PrintRows(run);
+  switch (run.outcome.result) {
+    case vexo::LookupResult::Listed:
+      if (run.continuationFailed)
+        std::cerr << "vexo-query: lezen afgebroken, de lijst is onvolledig\n";
+      return kExitListed;
+    case vexo::LookupResult::Nothing:
+      std::cerr << "vexo-query: onvolledig getal \"" << typed << "\", niets gezocht\n";
+      return kExitListed;
+    case vexo::LookupResult::Cleared:
+      std::cerr << "vexo-query: lege tekst, niets gezocht\n";
+      return kExitListed;
+    case vexo::LookupResult::Rejected:
+      std::cerr << "vexo-query: " << run.outcome.reason << '\n';
+      return kExitRejected;
+  }
+  return kExitRejected;
+}
+
+vexo::QueryRun Run(const std::string& typed, const vexo::ListFileReader& reader,
+                   const vexo::NumberFormat& format, const Arguments& arguments) {
+  vexo::QueryBatches batches;
+  if (arguments.rows) {
+    batches.rowCapacity = static_cast<int16_t>(*arguments.rows);
+    batches.continuations = arguments.more.value_or(0);
+  }
+  return vexo::RunQuery(vexo::FromUtf8Lenient(typed), reader, format, batches);
+}
+
+// Each line is a new entry text, as if the user typed it into an emptied entry.
+int Interactive(const vexo::ListFileReader& reader, const vexo::NumberFormat& format,
+                const Arguments& arguments) {
+  const bool terminal = ::isatty(STDIN_FILENO) != 0;
+  std::string line;
+  while (true) {
+    if (terminal) std::cerr << "postnummer of gemeente> " << std::flush;
+    if (!std::getline(std::cin, line)) break;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    Report(line, Run(line, reader, format, arguments));
+  }
+  if (terminal) std::cerr << '\n';
+  return kExitListed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Zoekt Belgische postnummers en gemeenten in een Vexo-gegevensbestand.\n"
+               "Zonder TEXT leest het elke regel van de invoer als een nieuwe zoektekst.",
+               "vexo-query"};
+  Arguments arguments;
+  arguments.data = DefaultDataPath();
+  app.add_option("--data", arguments.data, "Het gegevensbestand")->capture_default_str();
+  auto* rows = app.add_option("--rows", arguments.rows,
+                              "Alleen de eerste lading met RowCapacity N")
+                   ->check(CLI::Range(0, 32767));
+  app.add_option("--more", arguments.more, "Daarna K vervolgladingen")
+      ->check(CLI::Range(0, 1'000'000))
+      ->needs(rows);
+  app.footer("TEXT: de zoektekst zoals getypt (ook als die met '-' begint); '--' mag ervoor.");
+
+  try {
+    std::vector<std::string> options = SplitOffText(argc, argv, arguments);
+    std::reverse(options.begin(), options.end());
+    app.parse(options);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << app.help() << "\nGebruik: vexo-query [--data FILE] [--rows N [--more K]] [--] [TEXT]\n";
+    return kExitListed;
+  } catch (const CLI::ParseError& error) {
+    std::cerr << "vexo-query: " << error.what() << "\n"
+              << "Gebruik: vexo-query [--data FILE] [--rows N [--more K]] [--] [TEXT]\n";
+    return kExitUsage;
+  }
+
+  vexo::ListFileReader reader;
+  if (!vexo::ListFileReader::Exists(arguments.data)) {
+    std::cerr << "vexo-query: gegevensbestand '" << arguments.data << "' niet gevonden\n";
+    return kExitUsage;
+  }
+  try {
+    reader.Open(arguments.data);
+  } catch (const vexo::VexoError& error) {
+    std::cerr << "vexo-query: gegevensbestand '" << arguments.data
+              << "' kan niet geopend worden: " << error.what() << '\n';
+    return kExitUsage;
+  }
+
+  const vexo::NumberFormat format = vexo::NumberFormatFromEnvironment();
+  if (!arguments.text) return Interactive(reader, format, arguments);
+  return Report(*arguments.text, Run(*arguments.text, reader, format, arguments));
+}
