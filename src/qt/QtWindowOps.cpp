@@ -1,0 +1,414 @@
+#include "qt/QtWindowOps.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QScreen>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "data/VexoError.h"
+#include "qt/KeyCodes.h"
+#include "qt/QtText.h"
+#include "window/Form1Design.h"
+
+// The icon is compiled into this static library; its resource has to be
+// registered by name, and that cannot be done from inside a namespace.
+static void RegisterResources() { Q_INIT_RESOURCE(vexo); }
+
+namespace vexo {
+
+// The list box. It tells the window whether a change of its scroll position
+// comes from the user's keys (PageDown, End...) rather than from a selection
+// made by the program.
+class ListBox : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+  bool HandlingKey() const { return handlingKey_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    handlingKey_ = true;
+    QListWidget::keyPressEvent(event);
+    handlingKey_ = false;
+  }
+
+ private:
+  bool handlingKey_ = false;
+};
+
+namespace {
+
+constexpr double kTwipsPerInch = 1440.0;
+
+QRect PixelRect(const design::TwipRect& rect, double perPixelX, double perPixelY) {
+  return QRect(static_cast<int>(std::lround(rect.left / perPixelX)),
+               static_cast<int>(std::lround(rect.top / perPixelY)),
+               static_cast<int>(std::lround(rect.width / perPixelX)),
+               static_cast<int>(std::lround(rect.height / perPixelY)));
+}
+
+int ClampToInt(double pixels) {
+  if (std::isnan(pixels)) return 0;
+  constexpr double kLimit = 1 << 24;  // far beyond any screen; keeps lround defined
+  return static_cast<int>(std::lround(std::clamp(pixels, -kLimit, kLimit)));
+}
+
+}  // namespace
+
+QtWindowOps::QtWindowOps(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint) {
+  RegisterResources();
+  setWindowTitle(ToQString(design::kCaption));
+  setWindowIcon(QIcon(QStringLiteral(":/vexo/vexo.svg")));
+
+  const double perX = TwipsPerPixelX();
+  const double perY = TwipsPerPixelY();
+
+  text1_ = new QLineEdit(this);
+  text1_->setGeometry(PixelRect(design::kText1, perX, perY));
+  text1_->setText(ToQString(design::kPrompt));
+  text1_->setToolTip(ToQString(design::kPrompt));
+  text1_->setCursorPosition(0);
+
+  list1_ = new ListBox(this);
+  list1_->setGeometry(PixelRect(design::kList1, perX, perY));
+  list1_->setSelectionMode(QAbstractItemView::SingleSelection);
+  for (const std::u32string& row : design::InitialRows()) list1_->addItem(ToQString(row));
+
+  setTabOrder(text1_, list1_);
+  text1_->setFocus(Qt::OtherFocusReason);
+  resize(PixelsX(design::kClientWidth), PixelsY(design::kClientHeight));
+  ApplySizeLimits();
+
+  // Every change of the entry, typed, pasted, composed or set, arrives here once.
+  connect(text1_, &QLineEdit::textChanged, this, [this] {
+    if (events_ != nullptr && !ended_) events_->Text1_Change();
+  });
+  connect(list1_, &QListWidget::itemDoubleClicked, this, [this] {
+    if (events_ != nullptr && !ended_) events_->List1_DblClick();
+  });
+  // The scroll bar reports the user's own actions (arrows, page clicks,
+  // dragging, the wheel) as actions; the program's scrolling into view sets
+  // its value without one.
+  QScrollBar* bar = list1_->verticalScrollBar();
+  connect(bar, &QScrollBar::actionTriggered, this, [this](int action) {
+    if (action != QAbstractSlider::SliderNoAction) OnUserScroll();
+  });
+  connect(bar, &QScrollBar::valueChanged, this, [this] {
+    if (list1_->HandlingKey()) OnUserScroll();
+  });
+
+  text1_->installEventFilter(this);
+  list1_->installEventFilter(this);
+  installEventFilter(this);
+}
+
+QtWindowOps::~QtWindowOps() = default;
+
+void QtWindowOps::SetKeystrokeSender(std::unique_ptr<KeystrokeSender> sender) {
+  sender_ = std::move(sender);
+}
+
+void QtWindowOps::SetEvents(WindowEvents* events) { events_ = events; }
+
+QLineEdit* QtWindowOps::Text1() const { return text1_; }
+QListWidget* QtWindowOps::List1() const { return list1_; }
+
+// --- Twips -----------------------------------------------------------------
+// Windows measures twips against the screen's logical resolution, not its
+// physical one; Qt's logical DPI is the same notion (96 on a normal desktop,
+// already divided by any high-DPI scale factor).
+
+double QtWindowOps::TwipsPerPixelX() const {
+  const QScreen* s = screen();
+  const double dpi = s != nullptr ? s->logicalDotsPerInchX() : 96.0;
+  return kTwipsPerInch / (dpi > 0 ? dpi : 96.0);
+}
+
+double QtWindowOps::TwipsPerPixelY() const {
+  const QScreen* s = screen();
+  const double dpi = s != nullptr ? s->logicalDotsPerInchY() : 96.0;
+  return kTwipsPerInch / (dpi > 0 ? dpi : 96.0);
+}
+
+int QtWindowOps::PixelsX(double twips) const { return ClampToInt(twips / TwipsPerPixelX()); }
+int QtWindowOps::PixelsY(double twips) const { return ClampToInt(twips / TwipsPerPixelY()); }
+
+// --- Text1 -----------------------------------------------------------------
+
+std::u32string QtWindowOps::Text1Text() const { return ToU32String(text1_->text()); }
+
+void QtWindowOps::SetText1Text(const std::u32string& text) {
+  // QLineEdit signals textChanged only when the text really changes.
+  text1_->setText(ToQString(text));
+}
+
+void QtWindowOps::SetText1SelStart(int32_t caret) {
+  const QString text = text1_->text();
+  text1_->setCursorPosition(Utf16Index(text, std::max(caret, 0)));
+}
+
+void QtWindowOps::SetText1SelLength(int32_t length) {
+  const QString text = text1_->text();
+  // The caret is where the selection starts, whichever end Qt keeps it at.
+  const int start = text1_->hasSelectedText() ? text1_->selectionStart() : text1_->cursorPosition();
+  const int32_t startCharacter = CharacterIndex(text, start);
+  const int end = Utf16Index(text, startCharacter + std::max(length, 0));
+  if (end == start) {
+    text1_->setCursorPosition(start);
+  } else {
+    text1_->setSelection(start, end - start);
+  }
+}
+
+void QtWindowOps::FocusText1() { text1_->setFocus(Qt::OtherFocusReason); }
+
+// --- List1 -----------------------------------------------------------------
+
+void QtWindowOps::List1Clear() { list1_->clear(); }
+
+void QtWindowOps::List1AddItem(const std::u32string& row) { list1_->addItem(ToQString(row)); }
+
+int16_t QtWindowOps::List1ListCount() const {
+  return static_cast<int16_t>(std::min(list1_->count(), int{std::numeric_limits<int16_t>::max()}));
+}
+
+// The selected row, not Qt's current row: the view makes a row current on
+// focus without selecting it.
+int16_t QtWindowOps::List1ListIndex() const {
+  const QList<QListWidgetItem*> selected = list1_->selectedItems();
+  if (selected.isEmpty()) return -1;
+  const int row = list1_->row(selected.front());
+  return row <= std::numeric_limits<int16_t>::max() ? static_cast<int16_t>(row) : int16_t{-1};
+}
+
+void QtWindowOps::SetList1ListIndex(int16_t index) {
+  if (index == -1) {
+    list1_->clearSelection();
+    list1_->setCurrentRow(-1);
+    return;
+  }
+  if (index < 0 || index >= list1_->count())
+    throw VexoError("list index " + std::to_string(index) + " outside the list");
+  list1_->setCurrentRow(index);  // selects it and scrolls it into view
+}
+
+std::u32string QtWindowOps::List1SelectedText() const {
+  const QList<QListWidgetItem*> selected = list1_->selectedItems();
+  return selected.isEmpty() ? std::u32string() : ToU32String(selected.front()->text());
+}
+
+double QtWindowOps::List1Height() const { return list1_->height() * TwipsPerPixelY(); }
+
+void QtWindowOps::SetList1Height(double twips) {
+  list1_->resize(list1_->width(), std::max(0, PixelsY(twips)));
+}
+
+// --- Form1 -----------------------------------------------------------------
+
+QSize QtWindowOps::OuterPixels() const { return size() + frameExtra_; }
+
+double QtWindowOps::FormWidth() const { return OuterPixels().width() * TwipsPerPixelX(); }
+double QtWindowOps::FormHeight() const { return OuterPixels().height() * TwipsPerPixelY(); }
+
+void QtWindowOps::SetFormWidth(double twips) {
+  resize(std::max(0, PixelsX(twips) - frameExtra_.width()), height());
+  ReportWindowChange();
+}
+
+void QtWindowOps::SetFormHeight(double twips) {
+  resize(width(), std::max(0, PixelsY(twips) - frameExtra_.height()));
+  ReportWindowChange();
+}
+
+WindowState QtWindowOps::GetWindowState() const {
+  return isMinimized() ? WindowState::Minimized : WindowState::Normal;
+}
+
+void QtWindowOps::SetWindowState(WindowState state) {
+  if (state == GetWindowState()) return;
+  if (state == WindowState::Minimized) {
+    showMinimized();
+  } else {
+    showNormal();
+  }
+  ReportWindowChange();
+}
+
+// The window manager's frame is unknown until the window is shown; from then
+// on the outer size is the client size plus what the frame was seen to add.
+void QtWindowOps::LearnFrame() {
+  if (!isVisible() || isMinimized()) return;
+  const QSize extra = frameGeometry().size() - size();
+  if (extra.width() < 0 || extra.height() < 0 || extra == frameExtra_) return;
+  frameExtra_ = extra;
+  ApplySizeLimits();
+}
+
+// The limits also hold while the user drags the frame, not only after the
+// resize handler has sprung the window back.
+void QtWindowOps::ApplySizeLimits() {
+  setMaximumWidth(std::max(1, PixelsX(design::kMaxOuterWidth) - frameExtra_.width()));
+  setMinimumHeight(std::max(0, PixelsY(design::kMinOuterHeight) - frameExtra_.height()));
+}
+
+// Runs Form_Resize once per real change of the outer size or the state. Qt
+// may report a size we have set ourselves again later, asynchronously, once
+// the window system confirms it; that is no change.
+void QtWindowOps::ReportWindowChange() {
+  if (!shown_ || ended_ || events_ == nullptr) return;
+  LearnFrame();
+  const Reported now{OuterPixels(), GetWindowState()};
+  if (lastReported_ == now) return;
+  lastReported_ = now;
+  events_->Form_Resize();
+}
+
+void QtWindowOps::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  shown_ = true;
+  ReportWindowChange();
+}
+
+void QtWindowOps::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  ReportWindowChange();
+}
+
+void QtWindowOps::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  ReportWindowChange();  // the frame often arrives with the first move
+}
+
+void QtWindowOps::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) ReportWindowChange();
+}
+
+// --- System ----------------------------------------------------------------
+
+void QtWindowOps::Beep() {
+  ++beepCount_;
+  QApplication::beep();
+}
+
+void QtWindowOps::MessageBox(const std::u32string& text) {
+  ++messageBoxCount_;
+  lastMessage_ = ToQString(text);
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Vexo"), lastMessage_, QMessageBox::Ok,
+                  isVisible() ? this : nullptr);
+  box.setWindowIcon(windowIcon());
+  box.exec();
+}
+
+void QtWindowOps::EndProgram() {
+  // No handler runs after this; the event loop, if it runs, stops.
+  ended_ = true;
+  hide();
+  QCoreApplication::exit(0);
+}
+
+void QtWindowOps::SendKeys(const KeystrokeSequence& keys) {
+  if (sender_ != nullptr) sender_->Send(keys);
+}
+
+// --- Key preview and scrolling ----------------------------------------------
+
+void QtWindowOps::OnUserScroll() {
+  if (events_ != nullptr && !ended_) events_->List1_Scroll();
+}
+
+// Key events go to the focused control first and climb to the window when the
+// control ignores them; the window sees them itself only when no control has
+// the focus, so each key is previewed once.
+bool QtWindowOps::IsKeyTarget(QObject* watched) const {
+  if (watched == text1_ || watched == list1_) return true;
+  return watched == this && !text1_->hasFocus() && !list1_->hasFocus();
+}
+
+bool QtWindowOps::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  const bool input = type == QEvent::KeyPress || type == QEvent::KeyRelease ||
+                     type == QEvent::InputMethod;
+  if (!input || forwarding_ || !IsKeyTarget(watched)) return QWidget::eventFilter(watched, event);
+  if (ended_) return true;
+  if (events_ == nullptr) return false;
+  switch (type) {
+    case QEvent::KeyPress:
+      return PreviewKeyPress(watched, static_cast<QKeyEvent*>(event));
+    case QEvent::KeyRelease:
+      return PreviewKeyRelease(static_cast<QKeyEvent*>(event));
+    default:
+      return PreviewInputMethod(watched, static_cast<QInputMethodEvent*>(event));
+  }
+}
+
+bool QtWindowOps::FilterCharacters(const QString& typed, QString& kept) {
+  bool changed = false;
+  for (char32_t c : typed.toUcs4()) {
+    // Delete carries a character in Qt but is no typed character in the
+    // window's sense; characters beyond 16 bits have no KeyAscii.
+    if (c == 0x7F || c > static_cast<char32_t>(std::numeric_limits<int16_t>::max())) {
+      kept += QString::fromUcs4(&c, 1);
+      continue;
+    }
+    int16_t KeyAscii = static_cast<int16_t>(c);
+    events_->Form_KeyPress(KeyAscii);
+    if (ended_) return true;
+    if (KeyAscii != static_cast<int16_t>(c)) changed = true;
+    if (KeyAscii > 0) {
+      const auto replacement = static_cast<char32_t>(KeyAscii);
+      kept += QString::fromUcs4(&replacement, 1);
+    }
+  }
+  return changed;
+}
+
+bool QtWindowOps::PreviewKeyPress(QObject* target, QKeyEvent* event) {
+  if (event->text().isEmpty()) return false;
+  QString kept;
+  if (!FilterCharacters(event->text(), kept)) return false;
+  if (ended_ || kept.isEmpty()) return true;  // the handler discarded the character
+  QKeyEvent rewritten(event->type(), event->key(), event->modifiers(), kept,
+                      event->isAutoRepeat(), static_cast<ushort>(event->count()));
+  forwarding_ = true;
+  QCoreApplication::sendEvent(target, &rewritten);
+  forwarding_ = false;
+  return true;
+}
+
+bool QtWindowOps::PreviewKeyRelease(QKeyEvent* event) {
+  // Auto-repeat sends a release before every repeated press; the key is
+  // released once, when the user lets go.
+  if (event->isAutoRepeat()) return false;
+  events_->Form_KeyUp(VirtualKeyCode(event->key(), event->modifiers()),
+                      ShiftState(event->modifiers()));
+  return ended_;
+}
+
+// Dead keys and compose sequences reach the entry as input method commits, not
+// as key presses; they are characters typed all the same.
+bool QtWindowOps::PreviewInputMethod(QObject* target, QInputMethodEvent* event) {
+  if (event->commitString().isEmpty()) return false;
+  QString kept;
+  if (!FilterCharacters(event->commitString(), kept)) return false;
+  if (ended_) return true;
+  QInputMethodEvent rewritten(event->preeditString(), event->attributes());
+  rewritten.setCommitString(kept, event->replacementStart(), event->replacementLength());
+  forwarding_ = true;
+  QCoreApplication::sendEvent(target, &rewritten);
+  forwarding_ = false;
+  return true;
+}
+
+}  // namespace vexo

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+#include "window/Keystrokes.h"
+#include "window/WindowOps.h"
+
+class QInputMethodEvent;
+class QKeyEvent;
+class QLineEdit;
+class QListWidget;
+
+namespace vexo {
+
+class ListBox;
+
+// The lookup window on Qt Widgets: a top-level widget with the entry field
+// Text1 above the list List1, laid out in twips converted with the screen's
+// logical dots per inch, and the window events of WindowEvents delivered the
+// way the window logic expects them (key preview, setters that run their
+// handler before they return, user scrolls of the list).
+class QtWindowOps : public QWidget, public WindowOps {
+ public:
+  explicit QtWindowOps(QWidget* parent = nullptr);
+  ~QtWindowOps() override;
+
+  // Where SendKeys delivers; without a sender the keys go nowhere.
+  void SetKeystrokeSender(std::unique_ptr<KeystrokeSender> sender);
+
+  void SetEvents(WindowEvents* events) override;
+
+  std::u32string Text1Text() const override;
+  void SetText1Text(const std::u32string& text) override;
+  void SetText1SelStart(int32_t caret) override;
+  void SetText1SelLength(int32_t length) override;
+  void FocusText1() override;
+
+  void List1Clear() override;
+  void List1AddItem(const std::u32string& row) override;
+  int16_t List1ListCount() const override;
+  int16_t List1ListIndex() const override;
+  void SetList1ListIndex(int16_t index) override;
+  std::u32string List1SelectedText() const override;
+  double List1Height() const override;
+  void SetList1Height(double twips) override;
+
+  double FormWidth() const override;
+  double FormHeight() const override;
+  void SetFormWidth(double twips) override;
+  void SetFormHeight(double twips) override;
+  WindowState GetWindowState() const override;
+  void SetWindowState(WindowState state) override;
+
+  void Beep() override;
+  void MessageBox(const std::u32string& text) override;
+  void EndProgram() override;
+  void SendKeys(const KeystrokeSequence& keys) override;
+
+  // The controls, for tests that drive the window as a user would.
+  QLineEdit* Text1() const;
+  QListWidget* List1() const;
+
+  // What the system side has done: beeps and messages leave no other trace a
+  // test could see without a sound card or a click.
+  int BeepCount() const { return beepCount_; }
+  int MessageBoxCount() const { return messageBoxCount_; }
+  QString LastMessage() const { return lastMessage_; }
+  bool Ended() const { return ended_; }
+
+  // Twips per pixel on this window's screen: 1440 / logical dots per inch.
+  double TwipsPerPixelX() const;
+  double TwipsPerPixelY() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  struct Reported {
+    QSize outer;
+    WindowState state;
+    bool operator==(const Reported&) const = default;
+  };
+
+  int PixelsX(double twips) const;
+  int PixelsY(double twips) const;
+  QSize OuterPixels() const;
+  void LearnFrame();
+  void ApplySizeLimits();
+  void ReportWindowChange();
+  void OnUserScroll();
+  bool IsKeyTarget(QObject* watched) const;
+  bool PreviewKeyPress(QObject* target, QKeyEvent* event);
+  bool PreviewKeyRelease(QKeyEvent* event);
+  bool PreviewInputMethod(QObject* target, QInputMethodEvent* event);
+  // Runs Form_KeyPress for each character; false when nothing changed.
+  bool FilterCharacters(const QString& typed, QString& kept);
+
+  WindowEvents* events_ = nullptr;
+  std::unique_ptr<KeystrokeSender> sender_;
+  QLineEdit* text1_ = nullptr;
+  ListBox* list1_ = nullptr;
+
+  bool shown_ = false;
+  bool ended_ = false;
+  bool forwarding_ = false;  // an event we rewrote is on its way to a control
+  std::optional<Reported> lastReported_;
+  QSize frameExtra_{0, 0};  // outer size less client size, once the frame is known
+
+  int beepCount_ = 0;
+  int messageBoxCount_ = 0;
+  QString lastMessage_;
+};
+
+}  // namespace vexo

@@ -1,0 +1,286 @@
+// The Qt backend's own promises, seen through a recorder of window events:
+// which handler runs, how often, and in what order with the control's own work.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QtTest/QTest>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "QtTestSupport.h"
+#include "data/Utf8.h"
+#include "data/VexoError.h"
+#include "qt/QtWindowOps.h"
+#include "window/Form1Design.h"
+
+namespace vexo::test {
+namespace {
+
+class RecordingEvents : public WindowEvents {
+ public:
+  explicit RecordingEvents(QtWindowOps& ops) : ops_(ops) { ops.SetEvents(this); }
+
+  void Form_Resize() override { log.push_back("Resize"); }
+  void Form_KeyPress(int16_t& KeyAscii) override {
+    // The entry as the handler sees it: the key has not reached it yet.
+    log.push_back("KeyPress " + std::to_string(KeyAscii) + " [" + ToUtf8(ops_.Text1Text()) + "]");
+    if (KeyAscii == discard) KeyAscii = 0;
+    if (KeyAscii == replace.first) KeyAscii = replace.second;
+  }
+  void Form_KeyUp(int16_t KeyCode, int16_t Shift) override {
+    log.push_back("KeyUp " + std::to_string(KeyCode) + " " + std::to_string(Shift));
+  }
+  void Text1_Change() override { log.push_back("Change [" + ToUtf8(ops_.Text1Text()) + "]"); }
+  void List1_DblClick() override { log.push_back("DblClick"); }
+  void List1_Scroll() override { log.push_back("Scroll"); }
+
+  int Count(const std::string& prefix) const {
+    return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& entry) {
+      return entry.rfind(prefix, 0) == 0;
+    }));
+  }
+  std::vector<std::string> Take() { return std::exchange(log, {}); }
+
+  std::vector<std::string> log;
+  int16_t discard = -1;
+  std::pair<int16_t, int16_t> replace{-1, -1};
+
+ private:
+  QtWindowOps& ops_;
+};
+
+class QtWindowOpsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    events.Take();
+  }
+
+  QtWindowOps window;
+  RecordingEvents events{window};
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(QtWindowOpsTest, TheWindowIsBuiltFromTheDesignInTwips) {
+  const double perX = window.TwipsPerPixelX();
+  const double perY = window.TwipsPerPixelY();
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Belgische postnummers"));
+  EXPECT_FALSE(window.windowIcon().isNull());
+  const Qt::WindowFlags flags = window.windowFlags();
+  EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+
+  // Each control within half a pixel of its design rectangle.
+  const auto near = [](double pixels, double twips, double perPixel) {
+    return std::abs(pixels * perPixel - twips) <= perPixel / 2;
+  };
+  const QRect text1 = window.Text1()->geometry();
+  EXPECT_TRUE(near(text1.x(), design::kText1.left, perX));
+  EXPECT_TRUE(near(text1.y(), design::kText1.top, perY));
+  EXPECT_TRUE(near(text1.width(), design::kText1.width, perX));
+  EXPECT_TRUE(near(text1.height(), design::kText1.height, perY));
+  const QRect list1 = window.List1()->geometry();
+  EXPECT_TRUE(near(list1.x(), design::kList1.left, perX));
+  EXPECT_TRUE(near(list1.y(), design::kList1.top, perY));
+  EXPECT_TRUE(near(list1.width(), design::kList1.width, perX));
+  EXPECT_TRUE(near(window.width(), design::kClientWidth, perX));
+  EXPECT_TRUE(near(window.height(), design::kClientHeight, perY));
+
+  EXPECT_EQ(window.Text1Text(), std::u32string(design::kPrompt));
+  EXPECT_EQ(window.Text1()->toolTip(), QString::fromUtf8(ToUtf8(design::kPrompt)));
+  EXPECT_EQ(window.List1ListCount(), design::kInitialRowCount);
+  EXPECT_EQ(window.List1ListIndex(), -1);
+  EXPECT_TRUE(window.Text1()->hasFocus());
+}
+
+TEST_F(QtWindowOpsTest, EveryChangeOfTheEntryRunsTheChangeHandlerOnce) {
+  window.SetText1Text(U"Gent");
+  EXPECT_EQ(events.Take(), Log({"Change [Gent]"})) << "set: the handler has run before it returns";
+  window.SetText1Text(U"Gent");
+  EXPECT_EQ(events.Take(), Log()) << "setting the same text changes nothing";
+
+  window.Text1()->selectAll();
+  TypeText(window, QStringLiteral("é"));
+  EXPECT_EQ(events.Take(), Log({"KeyPress 233 [Gent]", "Change [é]", "KeyUp 0 0"}))
+      << "a key that replaces a selection is one change";
+
+  QApplication::clipboard()->setText(QStringLiteral("Liège"));
+  window.Text1()->selectAll();
+  PressKey(window, Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
+  EXPECT_EQ(events.Count("Change"), 1);
+  EXPECT_NE(std::find(events.log.begin(), events.log.end(), "Change [Liège]"), events.log.end());
+  events.Take();
+
+  // A dead key or compose sequence arrives as an input method commit.
+  QInputMethodEvent compose;
+  compose.setCommitString(QStringLiteral("ë"));
+  QApplication::sendEvent(window.Text1(), &compose);
+  EXPECT_EQ(events.Take(), Log({"KeyPress 235 [Liège]", "Change [Liègeë]"}));
+}
+
+TEST_F(QtWindowOpsTest, KeyPreviewRunsBeforeTheControlAndCanDiscardOrReplace) {
+  window.SetText1Text(U"");
+  events.Take();
+  events.discard = 27;
+  events.replace = {'a', 'b'};
+  PressKey(window, Qt::Key_Escape, QStringLiteral("\x1b"));
+  TypeText(window, QStringLiteral("ac"));
+  EXPECT_EQ(window.Text1Text(), U"bc") << "Escape discarded, a replaced by b";
+  EXPECT_EQ(events.Take(), Log({"KeyPress 27 []", "KeyUp 27 0", "KeyPress 97 []", "Change [b]",
+                                "KeyUp 65 0", "KeyPress 99 [b]", "Change [bc]", "KeyUp 67 0"}));
+
+  // The same preview when the list has the focus.
+  window.List1()->setFocus();
+  PressKey(window, Qt::Key_Escape, QStringLiteral("\x1b"));
+  EXPECT_EQ(events.Take(), Log({"KeyPress 27 [bc]", "KeyUp 27 0"}));
+}
+
+TEST_F(QtWindowOpsTest, KeyReleasesCarryWindowsKeyCodesAndTheShiftState) {
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {Qt::Key_Up, Qt::NoModifier, "KeyUp 38 0"},
+      {Qt::Key_Down, Qt::NoModifier, "KeyUp 40 0"},
+      {Qt::Key_Insert, Qt::NoModifier, "KeyUp 45 0"},
+      {Qt::Key_Down, Qt::ShiftModifier, "KeyUp 40 1"},
+      {Qt::Key_Insert, Qt::ControlModifier | Qt::AltModifier, "KeyUp 45 6"},
+      {Qt::Key_F5, Qt::NoModifier, "KeyUp 116 0"},
+      {Qt::Key_Meta, Qt::NoModifier, "KeyUp 0 0"},
+  };
+  for (const Case& c : cases) {
+    for (QWidget* focus : {static_cast<QWidget*>(window.Text1()), static_cast<QWidget*>(window.List1())}) {
+      focus->setFocus();
+      events.Take();
+      PressKey(window, c.key, {}, c.modifiers);
+      // Modifier keys pressed along with the key report their own releases first.
+      ASSERT_FALSE(events.log.empty());
+      EXPECT_EQ(events.log.front(), c.expected) << focus->metaObject()->className();
+    }
+  }
+
+  // Holding a key repeats its press but releases it only once.
+  window.Text1()->setFocus();
+  events.Take();
+  QKeyEvent repeatedRelease(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier, QString(), true);
+  QApplication::sendEvent(window.Text1(), &repeatedRelease);
+  EXPECT_EQ(events.Take(), Log());
+}
+
+TEST_F(QtWindowOpsTest, ResizeRunsOncePerRealChangeOfTheWindow) {
+  const double perY = window.TwipsPerPixelY();
+  const double height = window.FormHeight();
+  window.SetFormHeight(height + 20 * perY);
+  EXPECT_EQ(events.Take(), Log({"Resize"}));
+  EXPECT_DOUBLE_EQ(window.FormHeight(), height + 20 * perY);
+  QApplication::processEvents();  // any late report of the same size
+  window.SetFormHeight(height + 20 * perY);
+  EXPECT_EQ(events.Take(), Log()) << "a set that changes nothing runs nothing";
+
+  // The user drags the frame (what the window system does to the widget).
+  window.resize(window.width(), window.height() + 7);
+  QApplication::processEvents();
+  EXPECT_EQ(events.Take(), Log({"Resize"}));
+
+  window.SetWindowState(WindowState::Minimized);
+  EXPECT_EQ(window.GetWindowState(), WindowState::Minimized);
+  QApplication::processEvents();
+  window.SetWindowState(WindowState::Minimized);
+  window.SetWindowState(WindowState::Normal);
+  QApplication::processEvents();
+  EXPECT_EQ(events.Take(), Log({"Resize", "Resize"}));
+}
+
+TEST_F(QtWindowOpsTest, SizeLimitsHoldWhileDragging) {
+  const double perX = window.TwipsPerPixelX();
+  const double perY = window.TwipsPerPixelY();
+  window.resize(window.width() + 400, 10);  // as far as a drag can go
+  QApplication::processEvents();
+  EXPECT_LE(window.FormWidth(), design::kMaxOuterWidth + perX / 2);
+  EXPECT_GE(window.FormHeight(), design::kMinOuterHeight - perY / 2);
+}
+
+TEST_F(QtWindowOpsTest, OnlyTheUsersScrollingRunsTheScrollHandler) {
+  window.List1Clear();
+  for (int i = 0; i < 200; ++i) window.List1AddItem(U"row " + FromUtf8Lenient(std::to_string(i)));
+  QApplication::processEvents();
+  QScrollBar* bar = window.List1()->verticalScrollBar();
+
+  window.SetList1ListIndex(150);  // scrolls it into view
+  QApplication::processEvents();
+  EXPECT_GT(bar->value(), 0);
+  EXPECT_EQ(events.Take(), Log());
+
+  bar->triggerAction(QAbstractSlider::SliderPageStepSub);  // a click beside the thumb
+  EXPECT_EQ(events.Take(), Log({"Scroll"}));
+
+  const QPoint middle = window.List1()->viewport()->rect().center();
+  QWheelEvent wheel(middle, window.List1()->viewport()->mapToGlobal(middle), QPoint(),
+                    QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(window.List1()->viewport(), &wheel);
+  EXPECT_EQ(events.Count("Scroll"), 1);
+  events.Take();
+
+  window.List1()->setFocus();
+  events.Take();
+  PressKey(window, Qt::Key_PageDown);
+  EXPECT_EQ(events.Count("Scroll"), 1);
+}
+
+TEST_F(QtWindowOpsTest, ADoubleClickOnARowRunsTheDoubleClickHandler) {
+  QListWidget* list = window.List1();
+  const QRect row = list->visualItemRect(list->item(2));
+  DoubleClick(list->viewport(), row.center());
+  EXPECT_EQ(events.Count("DblClick"), 1);
+}
+
+TEST_F(QtWindowOpsTest, ListSelectionCountsSelectedRowsOnly) {
+  window.SetList1ListIndex(3);
+  EXPECT_EQ(window.List1ListIndex(), 3);
+  EXPECT_EQ(window.List1SelectedText(), std::u32string(design::InitialRows()[3]));
+  window.SetList1ListIndex(-1);
+  EXPECT_EQ(window.List1ListIndex(), -1);
+  EXPECT_EQ(window.List1SelectedText(), U"");
+  for (int16_t outside : {int16_t{-2}, int16_t{design::kInitialRowCount}}) {
+    EXPECT_THROW(window.SetList1ListIndex(outside), VexoError) << outside;
+  }
+  // Focusing the list makes a row current without selecting it.
+  window.List1()->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(window.List1ListIndex(), -1);
+}
+
+TEST_F(QtWindowOpsTest, EntryPositionsCountCharactersNotUtf16Units) {
+  window.SetText1Text(U"a\U0001F600bc");
+  window.SetText1SelStart(2);
+  window.SetText1SelLength(2);
+  EXPECT_EQ(window.Text1()->selectedText(), QStringLiteral("bc"));
+  window.SetText1SelStart(0);
+  window.SetText1SelLength(2);
+  EXPECT_EQ(window.Text1()->selectedText(), QString::fromUtf8("a\xF0\x9F\x98\x80"));
+  window.SetText1SelStart(99);  // beyond the end: the caret stops there
+  EXPECT_EQ(window.Text1()->cursorPosition(), 5);
+  EXPECT_FALSE(window.Text1()->hasSelectedText());
+}
+
+TEST_F(QtWindowOpsTest, TheListHeightIsReadBackAsTheToolkitKeptIt) {
+  const double perY = window.TwipsPerPixelY();
+  window.SetList1Height(1000);  // 66.7 pixels at 96 dots per inch
+  EXPECT_DOUBLE_EQ(window.List1Height(), std::round(1000 / perY) * perY);
+  window.SetList1Height(-50);
+  EXPECT_EQ(window.List1Height(), 0.0);
+}
+
+}  // namespace
+}  // namespace vexo::test
