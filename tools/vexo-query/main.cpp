@@ -118,11 +118,15 @@ int main(int argc, char** argv) {
                "vexo-query"};
   Arguments arguments;
   arguments.data = DefaultDataPath();
-  app.add_option("--data", arguments.data, "Het gegevensbestand")->capture_default_str();
+  app.add_option("--data", arguments.data, "Het gegevensbestand")
+      ->type_name("FILE")
+      ->capture_default_str();
   auto* rows = app.add_option("--rows", arguments.rows,
                               "Alleen de eerste lading met RowCapacity N")
+                   ->type_name("N")
                    ->check(CLI::Range(0, 32767));
   app.add_option("--more", arguments.more, "Daarna K vervolgladingen")
+      ->type_name("K")
       ->check(CLI::Range(0, 1'000'000))
       ->needs(rows);
   app.footer("TEXT: de zoektekst zoals getypt (ook als die met '-' begint); '--' mag ervoor.");
