@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Takes a picture of the Vexo window after a search, from the real program on a
+# virtual X display with the openbox window manager, and saves it as
+# docs/screenshot.png (or the file given as the second argument).
+#   scripts/screenshot.sh [path/to/Vexo] [out.png] [search]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+vexo=${1:-build/default/bin/Vexo}
+out=${2:-docs/screenshot.png}
+search=${3:-Gent}
+[[ -x "$vexo" ]] || { echo "screenshot: $vexo not built (cmake --build --preset default)" >&2; exit 1; }
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of its own: Xvfb picks a free number and tells it on fd 3.
+Xvfb -displayfd 3 -screen 0 800x600x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$work/display")"
+export LC_ALL=C.UTF-8
+
+openbox --sm-disable >/dev/null 2>&1 &
+pids+=($!)
+sleep 0.5
+
+"$vexo" >/dev/null 2>&1 &
+pids+=($!)
+wid=$(xdotool search --sync --onlyvisible --name '^Belgische postnummers$' | head -n1)
+xdotool windowactivate --sync "$wid"
+xdotool mousemove 0 0  # no tooltip over the entry
+sleep 0.3
+xdotool type --delay 60 --window "$wid" "$search"
+sleep 0.5
+
+# The window manager's frame is the parent of our window: crop to it.
+frame=$(xwininfo -children -id "$wid" | awk '/Parent window id/ {print $4}')
+read -r x y w h < <(xwininfo -id "$frame" |
+  awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+       /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')
+mkdir -p "$(dirname "$out")"
+import -window root -crop "${w}x${h}+${x}+${y}" +repage "$out"
+echo "screenshot: $out (${w}x${h})"
