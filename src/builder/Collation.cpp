@@ -5,10 +5,11 @@ namespace {
 
 // Plain letters of U+00C0 to U+00FF; an empty entry is no letter (× and ÷).
 constexpr const char32_t* kLatin1Letters[64] = {
-    U"a", U"a", U"a", U"a", U"a",  U"a", U"ae", U"c", U"e", U"e", U"e", U"e", U"i", U"i", U"i",  U"i",
-    U"d", U"n", U"o", U"o", U"o",  U"o", U"o",  U"",  U"o", U"u", U"u", U"u", U"u", U"y", U"th", U"ss",
-    U"a", U"a", U"a", U"a", U"a",  U"a", U"ae", U"c", U"e", U"e", U"e", U"e", U"i", U"i", U"i",  U"i",
-    U"d", U"n", U"o", U"o", U"o",  U"o", U"o",  U"",  U"o", U"u", U"u", U"u", U"u", U"y", U"th", U"y",
+    U"a", U"a", U"a", U"a", U"a",  U"a",  U"ae", U"c", U"e", U"e", U"e",  U"e", U"i",
+    U"i", U"i", U"i", U"d", U"n",  U"o",  U"o",  U"o", U"o", U"o", U"",   U"o", U"u",
+    U"u", U"u", U"u", U"y", U"th", U"ss", U"a",  U"a", U"a", U"a", U"a",  U"a", U"ae",
+    U"c", U"e", U"e", U"e", U"e",  U"i",  U"i",  U"i", U"i", U"d", U"n",  U"o", U"o",
+    U"o", U"o", U"o", U"",  U"o",  U"u",  U"u",  U"u", U"u", U"y", U"th", U"y",
 };
 
 }  // namespace
@@ -21,11 +22,19 @@ std::u32string PlainLetters(char32_t ch) {
     return std::u32string(1, ch);
   }
   switch (ch) {
-    case 0x0160: case 0x0161: return U"s";   // Š š
-    case 0x017D: case 0x017E: return U"z";   // Ž ž
-    case 0x0152: case 0x0153: return U"oe";  // Œ œ
-    case 0x0178: return U"y";                // Ÿ
-    default: return std::u32string(1, ch);
+    case 0x0160:
+    case 0x0161:
+      return U"s";  // Š š
+    case 0x017D:
+    case 0x017E:
+      return U"z";  // Ž ž
+    case 0x0152:
+    case 0x0153:
+      return U"oe";  // Œ œ
+    case 0x0178:
+      return U"y";  // Ÿ
+    default:
+      return std::u32string(1, ch);
   }
 }
 

@@ -112,7 +112,9 @@ std::vector<std::vector<int>> GroupPostcodes(const std::map<int, std::vector<Rec
   return groups;
 }
 
-std::string Quoted(const std::u32string& name) { return "\"" + ToUtf8(name) + "\""; }
+std::string Quoted(const std::u32string& name) {
+  return "\"" + ToUtf8(name) + "\"";
+}
 
 }  // namespace
 
@@ -148,6 +150,10 @@ BuildResult BuildListFile(const std::vector<InputFile>& inputs) {
       byPostcode[locality.postcode].push_back(record);
     }
     const auto nameForm = NameSearchForm(locality.name);
+    if (!nameForm && locality.postcode < format::kFirstPostcode)
+      throw BuildError(where + Quoted(locality.name) + " holds no letter and its postcode " +
+                       PostcodeText(locality.postcode) +
+                       " is below 1000: no search could ever find it");
     if (!nameForm) {
       result.warnings.push_back(where + Quoted(locality.name) +
                                 " holds no letter: it is found by its postcode only");

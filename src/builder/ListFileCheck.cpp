@@ -16,9 +16,9 @@ namespace vexo::builder {
 namespace {
 
 struct RecordAt {
-  int64_t pos = 0;     // position of the length byte
-  std::string text;    // Windows-1252
-  int postcode = -1;   // -1 when the text does not start with "NNNN "
+  int64_t pos = 0;         // position of the length byte
+  std::string text;        // Windows-1252
+  int postcode = -1;       // -1 when the text does not start with "NNNN "
   std::string searchForm;  // "NNNN " and the name from its first letter on
   char32_t letter = 0;     // the A to Z under which the name files, or 0
 };
@@ -42,7 +42,8 @@ std::string Shown(const std::string& text) {
 
 class Checker {
  public:
-  explicit Checker(const std::string& bytes) : bytes_(bytes), size_(static_cast<int64_t>(bytes.size())) {}
+  explicit Checker(const std::string& bytes)
+      : bytes_(bytes), size_(static_cast<int64_t>(bytes.size())) {}
 
   CheckReport Run() {
     const int64_t minimum = format::SectionTablePos(format::kLastLetterKey) + 3;
@@ -58,12 +59,15 @@ class Checker {
   }
 
  private:
-  uint8_t Byte(int64_t pos) const { return static_cast<uint8_t>(bytes_[static_cast<size_t>(pos - 1)]); }
+  uint8_t Byte(int64_t pos) const {
+    return static_cast<uint8_t>(bytes_[static_cast<size_t>(pos - 1)]);
+  }
 
   void Problem(std::string text) { report_.problems.push_back(std::move(text)); }
 
   void ReadKeyTable() {
-    for (int key = format::kFirstSectionKey; key <= format::kLastLetterKey; ++key) keys_.insert(key);
+    for (int key = format::kFirstSectionKey; key <= format::kLastLetterKey; ++key)
+      keys_.insert(key);
     for (int postcode = format::kFirstPostcode; postcode <= format::kLastPostcode; ++postcode) {
       const int32_t pos = format::KeyTablePos(postcode);
       const uint8_t key = Byte(pos);
@@ -133,9 +137,8 @@ class Checker {
     record.pos = pos;
     record.text = std::move(text);
     const std::string& t = record.text;
-    if (t.size() < 6 || t[4] != ' ' || !std::all_of(t.begin(), t.begin() + 4, [](char c) {
-          return c >= '0' && c <= '9';
-        }))
+    if (t.size() < 6 || t[4] != ' ' ||
+        !std::all_of(t.begin(), t.begin() + 4, [](char c) { return c >= '0' && c <= '9'; }))
       return record;
     record.postcode = std::stoi(t.substr(0, 4));
     for (size_t i = 5; i < t.size(); ++i) {
@@ -169,8 +172,9 @@ class Checker {
         }
         if (IsLetterSection(key) && !forPostcodes && record.letter != static_cast<char32_t>(key))
           Problem(at + " stands in section " + KeyName(key) + ", but its name " +
-                  (record.letter ? "files under '" + std::string(1, static_cast<char>(record.letter)) + "'"
-                                 : std::string("holds no letter")));
+                  (record.letter
+                       ? "files under '" + std::string(1, static_cast<char>(record.letter)) + "'"
+                       : std::string("holds no letter")));
         CheckFoundByPostcode(key, record, at);
         if (forPostcodes && record.letter) CheckFoundByName(record, at);
       }
@@ -242,6 +246,8 @@ class Checker {
 
 }  // namespace
 
-CheckReport CheckListFile(const std::string& bytes) { return Checker(bytes).Run(); }
+CheckReport CheckListFile(const std::string& bytes) {
+  return Checker(bytes).Run();
+}
 
 }  // namespace vexo::builder

@@ -11,9 +11,13 @@
 namespace vexo::builder {
 namespace {
 
-bool IsBlank(char32_t ch) { return ch == U' ' || ch == U'\t' || ch == 0xA0; }
+bool IsBlank(char32_t ch) {
+  return ch == U' ' || ch == U'\t' || ch == 0xA0;
+}
 
-std::u32string Lower(std::u32string_view text) { return ToLower1252(text); }
+std::u32string Lower(std::u32string_view text) {
+  return ToLower1252(text);
+}
 
 std::u32string Upper(std::u32string_view text) {
   std::u32string upper(text);

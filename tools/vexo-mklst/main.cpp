@@ -56,7 +56,8 @@ int Build(const std::vector<std::string>& inputs, const std::string& output) {
     std::cerr << "vexo-mklst: " << error.what() << "\nvexo-mklst: nothing written\n";
     return kProblems;
   }
-  for (const auto& warning : result.warnings) std::cerr << "vexo-mklst: warning: " << warning << '\n';
+  for (const auto& warning : result.warnings)
+    std::cerr << "vexo-mklst: warning: " << warning << '\n';
   try {
     vexo::builder::WriteFileAtomically(output, result.bytes);
   } catch (const std::exception& error) {

@@ -1,0 +1,212 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "LookupHelper.h"
+#include "builder/Collation.h"
+#include "builder/ListFileBuild.h"
+#include "data/ListFileFormat.h"
+
+namespace vexo::builder {
+namespace {
+
+using test::BuiltList;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+BuildResult Build(const std::vector<InputFile>& inputs) {
+  return BuildListFile(inputs);
+}
+BuildResult Build(const std::string& name, const std::string& bytes) {
+  return BuildListFile({{name, bytes}});
+}
+
+// bpost's French edition as it is published: comma-separated, no header,
+// main municipalities in capitals.
+const std::string kFrench =
+    "1000,BRUXELLES,Non,Bruxelles (19 communes)\n"
+    "1020,Laeken,Oui,Bruxelles (19 communes)\n"
+    "2970,'S Gravenwezel,Oui,Anvers\n"
+    "2970,SCHILDE,Non,Anvers\n"
+    "4000,Rocourt,Oui,Li\xC3\xA8ge\n"
+    "4000,LI\xC3\x88GE,Non,Li\xC3\xA8ge\n"
+    "4000,Glain,Oui,Li\xC3\xA8ge\n"
+    "7190,\xC3\x89"
+    "CAUSSINNES,Non,Hainaut\n"
+    "7190,Marche-lez-Ecaussinnes,Oui,Hainaut\n";
+
+TEST(BuilderBuild, FilesEveryLocalityByPostcodeAndByName) {
+  BuiltList list(Build("fr.csv", kFrench).bytes);
+  // By postcode: that postcode's localities, in name order ignoring case.
+  EXPECT_THAT(list.Search("4000"), ElementsAre("4000 Glain", "4000 LIÈGE", "4000 Rocourt"));
+  EXPECT_THAT(list.Search("2970"), ElementsAre("2970 'S Gravenwezel", "2970 SCHILDE"));
+  EXPECT_THAT(list.Search("1020"), ElementsAre("1020 Laeken"));
+  EXPECT_THAT(list.Search("1001"), ElementsAre());  // rejected: no such postcode
+  EXPECT_THAT(list.Search("9999"), ElementsAre());
+  // By name: an accented capital files under its plain letter.
+  EXPECT_THAT(list.Search("E"), ElementsAre("7190 ÉCAUSSINNES"));
+  EXPECT_THAT(list.Search("eca"), ElementsAre("7190 ÉCAUSSINNES"));
+  EXPECT_THAT(list.Search("Li"), ElementsAre("4000 LIÈGE"));
+  EXPECT_THAT(list.Search("M"), ElementsAre("7190 Marche-lez-Ecaussinnes"));
+  // A name that starts with an apostrophe files from its first letter on.
+  EXPECT_THAT(list.Search("S"), ElementsAre("2970 S Gravenwezel", "2970 SCHILDE"));
+  EXPECT_THAT(list.Search("'S"), ElementsAre());
+}
+
+TEST(BuilderBuild, KeyTableMarksMissingPostcodesAndUsesKeysFrom91) {
+  const std::string bytes = Build("fr.csv", kFrench).bytes;
+  for (int postcode = format::kFirstPostcode; postcode <= format::kLastPostcode; ++postcode) {
+    const auto key = static_cast<uint8_t>(bytes[static_cast<size_t>(postcode - 1000)]);
+    const bool exists = postcode == 1000 || postcode == 1020 || postcode == 2970 ||
+                        postcode == 4000 || postcode == 7190;
+    if (exists)
+      EXPECT_GE(key, 91) << postcode;
+    else
+      ASSERT_EQ(key, format::kNoSuchPostcode) << postcode;
+  }
+}
+
+TEST(BuilderBuild, SortsNamesIgnoringCaseAndAccentsThenByPostcode) {
+  BuiltList list(Build("in.csv",
+                       "postcode;locality;municipality\n"
+                       "5000;Émines;\n"
+                       "4000;Ecluse;x\n"
+                       "3000;ELSENE;\n"
+                       "2000;Ecluse;y\n"
+                       "6000;Eben-Emael;\n"
+                       "6001;Eben Emael;z\n")
+                     .bytes);
+  EXPECT_THAT(list.Search("e"), ElementsAre("6001 Eben Emael", "6000 EBEN-EMAEL", "2000 Ecluse",
+                                            "4000 Ecluse", "3000 ELSENE", "5000 ÉMINES"));
+}
+
+TEST(BuilderBuild, MergesEditionsWithoutDuplicatesWhateverTheirOrder) {
+  const InputFile french{"fr.csv", "1000,BRUXELLES,Non,Bruxelles\n1020,LAEKEN,Non,Bruxelles\n"};
+  // The Dutch edition: semicolons, a header row, Windows-1252.
+  const InputFile dutch{"nl.csv",
+                        "Postcode;Plaatsnaam;Deelgemeente;Hoofdgemeente;Provincie\n"
+                        "1000;BRUSSEL;Nee;Brussel;Brussel\n"
+                        "1020;Laeken;Ja;Brussel;Brussel\n"
+                        "1020;Laken;Ja;Brussel;Brussel\n"
+                        "1000;  Bruxelles ;Ja;Brussel;Brussel\n"
+                        "4000;Li\xE8ge;Ja;Li\xE8ge;Li\xE8ge\n"};
+  const std::string bytes = Build({french, dutch}).bytes;
+  EXPECT_EQ(bytes, Build({dutch, french}).bytes);
+  BuiltList list(bytes);
+  EXPECT_THAT(list.Search("1000"), ElementsAre("1000 BRUSSEL", "1000 BRUXELLES"));
+  EXPECT_THAT(list.Search("1020"), ElementsAre("1020 LAEKEN", "1020 Laken"));
+  EXPECT_THAT(list.Search("Lae"), ElementsAre("1020 LAEKEN"));
+  EXPECT_THAT(list.Search("4000"), ElementsAre("4000 Liège"));
+}
+
+TEST(BuilderBuild, ReadsTheProjectListWithMainMunicipalitiesInCapitals) {
+  const std::string csv =
+      "\xEF\xBB\xBF# A sample, written by hand\r\n"
+      "postcode;locality;municipality\r\n"
+      "1000;Brussel;\r\n"
+      "1020;Laken;Brussel\r\n"
+      "4000;Li\xC3\xA8ge;Li\xC3\xA8ge\r\n"
+      "3700;'s Herenelderen;Tongeren\r\n"
+      "\"3000\";\"Leuven\"\r\n";
+  BuiltList list(Build("sample.csv", csv).bytes);
+  EXPECT_THAT(list.Search("1000"), ElementsAre("1000 BRUSSEL"));
+  EXPECT_THAT(list.Search("1020"), ElementsAre("1020 Laken"));
+  EXPECT_THAT(list.Search("4000"), ElementsAre("4000 LIÈGE"));
+  EXPECT_THAT(list.Search("3000"), ElementsAre("3000 LEUVEN"));
+  EXPECT_THAT(list.Search("3700"), ElementsAre("3700 's Herenelderen"));
+  EXPECT_THAT(list.Search("s h"), ElementsAre("3700 s Herenelderen"));
+}
+
+TEST(BuilderBuild, KeepsNotableLinesWithAWarning) {
+  const std::string longName =
+      "Assembl\xC3\xA9"
+      "e R\xC3\xA9unie de la Commission Communautaire";
+  const auto result = Build("fr.csv", "1005," + longName +
+                                          ",,\n"
+                                          "0612,Saint-Nicolas,,\n"
+                                          "1100,123,,\n");
+  ASSERT_EQ(result.warnings.size(), 3u);
+  EXPECT_THAT(result.warnings[0], HasSubstr("fr.csv:1: "));
+  EXPECT_THAT(result.warnings[0], HasSubstr("only its first 48"));
+  EXPECT_THAT(result.warnings[1], HasSubstr("fr.csv:2: postcode 0612 is below 1000"));
+  EXPECT_THAT(result.warnings[2], HasSubstr("fr.csv:3: \"123\" holds no letter"));
+
+  BuiltList list(result.bytes);
+  const std::string shown = "1005 Assemblée Réunie de la Commission Communaut";
+  EXPECT_THAT(list.Search("1005"), ElementsAre(shown));
+  EXPECT_THAT(list.Search("Assemblée Réunie"), ElementsAre(shown));
+  EXPECT_THAT(list.Search("Saint"), ElementsAre("0612 Saint-Nicolas"));
+  EXPECT_THAT(list.Search("1100"), ElementsAre("1100 123"));
+  EXPECT_TRUE(CheckListFile(result.bytes).sound);
+}
+
+TEST(BuilderBuild, RefusesBadLinesNamingFileAndLine) {
+  const std::string name250(250, 'x');
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"1000,BRUXELLES\n12345,Somewhere\n", "in.csv:2: postcode \"12345\" is not four digits"},
+      {"1000,BRUXELLES\nABCD,Somewhere\n", "in.csv:2: postcode \"ABCD\" is not four digits"},
+      {"1000,BRUXELLES\n,Somewhere\n", "in.csv:2: postcode \"\" is not four digits"},
+      {"1000,BRUXELLES\n1\xD9\xA0"
+       "00,Somewhere\n",
+       "in.csv:2: postcode"},  // Arabic digit
+      {"1000,  \n", "in.csv:1: the locality is empty"},
+      {"1000\n", "in.csv:1: expected a postcode and a locality"},
+      {"1000,Wroc\xC5\x82"
+       "aw\n",
+       "in.csv:1: the locality \"Wrocław\" holds \"ł\" (U+0142), "
+       "which Windows-1252 cannot store"},
+      {"1000,Bru\x01xelles\n",
+       "in.csv:1: the locality \"Bru\x01xelles\" holds a control "
+       "character (U+0001)"},
+      {"1000,Bru\xC2\x81xelles\n", "control character (U+0081)"},
+      {"1000,x\n1000," + name250 + "y\n", "in.csv:2: the record of \"" + name250 +
+                                              "y\" is 256 bytes long; a record holds at most 255"},
+      {"1000,x\n1000,\"BRUXELLES\n", "in.csv:2: a quoted field is never closed"},
+      {"postcode;locality;municipality\n1000;A;B;C\n",
+       "in.csv:2: expected postcode;locality;municipality, found 4 columns"},
+      {"postcode;locality;municipality\n", "in.csv: no postcode lines found"},
+      {"", "in.csv: no postcode lines found"},
+      {"0999,'-\n", "in.csv:1: \"'-\" holds no letter and its postcode 0999 is below 1000"},
+  };
+  for (const auto& [input, message] : cases) {
+    try {
+      Build("in.csv", input);
+      ADD_FAILURE() << "no error for: " << input;
+    } catch (const BuildError& error) {
+      EXPECT_THAT(error.what(), HasSubstr(message)) << input;
+    }
+  }
+  // The longest record that fits.
+  EXPECT_NO_THROW(Build("in.csv", "1000," + name250 + "\n"));
+}
+
+TEST(BuilderBuild, KeepsPostcodeSectionsSmallForAnySizeOfList) {
+  // Three localities for every postcode: far too many records for 40 per
+  // section in the keys up to 255, so sections grow, yet all stay findable.
+  std::string csv;
+  for (int postcode = 1000; postcode <= 9999; ++postcode)
+    for (const char* name : {"Alpha", "Beta", "Gamma"})
+      csv += std::to_string(postcode) + "," + name + std::to_string(postcode) + ",Oui,x\n";
+  const auto result = Build("big.csv", csv);
+  const auto report = CheckListFile(result.bytes);
+  EXPECT_TRUE(report.sound);
+  EXPECT_EQ(report.postcodes, 9000);
+  EXPECT_LE(report.largestPostcodeSectionRecords, 27000 / 165 + 3 * 20);
+
+  BuiltList list(result.bytes);
+  for (int postcode = 1000; postcode <= 9999; postcode += 7) {
+    const std::string p = std::to_string(postcode);
+    ASSERT_THAT(list.Search(p), ElementsAre(p + " Alpha" + p, p + " Beta" + p, p + " Gamma" + p));
+  }
+
+  // A list of ordinary size keeps to a few dozen records per postcode section.
+  std::string small;
+  for (int postcode = 1000; postcode < 2000; ++postcode)
+    for (int i = 0; i < postcode % 5; ++i)
+      small += std::to_string(postcode) + ",Name" + std::to_string(i) + "\n";
+  EXPECT_LE(CheckListFile(Build("small.csv", small).bytes).largestPostcodeSectionRecords, 40);
+}
+
+}  // namespace
+}  // namespace vexo::builder

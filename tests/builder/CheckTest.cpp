@@ -1,0 +1,104 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "builder/ListFileBuild.h"
+#include "support/ListFileBuilder.h"
+
+namespace vexo::builder {
+namespace {
+
+using test::ListFileBuilder;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+
+// A small sound file: two postcodes in one postcode section, each name in
+// the section of its first letter.
+ListFileBuilder SoundFile() {
+  ListFileBuilder file;
+  file.Key(1000, 91).Key(7190, 91);
+  file.Section('B', {"1000 BRUXELLES"});
+  file.Section('E', {"7190 ÉCAUSSINNES"});
+  file.Section(91, {"1000 BRUXELLES", "7190 ÉCAUSSINNES"});
+  return file;
+}
+
+TEST(BuilderCheck, FindsASoundFileSoundAndCountsIt) {
+  const auto report = CheckListFile(SoundFile().Bytes());
+  EXPECT_TRUE(report.sound);
+  EXPECT_TRUE(report.problems.empty());
+  EXPECT_EQ(report.postcodes, 2);
+  EXPECT_EQ(report.sections, 27);  // A to Z and 91
+  EXPECT_EQ(report.records, 4);
+  EXPECT_EQ(report.largestSectionRecords, 2);
+  EXPECT_EQ(report.largestSectionKey, 91);
+  EXPECT_EQ(report.largestPostcodeSectionKey, 91);
+
+  // A record filed for name searches from its first letter on is sound too,
+  // and so is a postcode below 1000 that only a name search finds.
+  ListFileBuilder apostrophe;
+  apostrophe.Key(2970, 91);
+  apostrophe.Section('S', {"0612 Saint-Nicolas", "2970 S Gravenwezel"});
+  apostrophe.Section(91, {"2970 'S Gravenwezel"});
+  EXPECT_THAT(CheckListFile(apostrophe.Bytes()).problems, testing::IsEmpty());
+}
+
+struct BrokenFile {
+  const char* what;
+  std::string bytes;
+  std::string problem;  // a part of one of the problems reported
+};
+
+TEST(BuilderCheck, ReportsEachKindOfDamageWithItsPosition) {
+  const std::string sound = SoundFile().Bytes();
+  std::vector<BrokenFile> cases;
+  cases.push_back({"too short", sound.substr(0, 9050), "9050 bytes long"});
+  cases.push_back({"letter section beyond the end", SoundFile().SectionOffset('A', 1000000).Bytes(),
+                   "position 9001: section 'A' starts at position 1000001, outside the file"});
+  cases.push_back({"section inside the tables", SoundFile().SectionOffset('C', 100).Bytes(),
+                   "position 9009: section 'C' starts at position 101, inside the key and section "
+                   "tables"});
+  cases.push_back(
+      {"section without its 0 byte",
+       SoundFile().RawSection(92, ListFileBuilder::Record("1001 X")).Key(1001, 92).Bytes(),
+       "section 92 (from position"});
+  cases.push_back({"record past the end",
+                   SoundFile().RawSection(92, std::string("\x14") + "1001 Y").Key(1001, 92).Bytes(),
+                   "a record of 20 bytes in section 92 runs past the end of the file"});
+  cases.push_back({"key byte below 65", SoundFile().Key(1001, 40).Bytes(),
+                   "position 2: postcode 1001 has key byte 40, below 65"});
+  cases.push_back({"postcode without records", SoundFile().Key(1001, 91).Bytes(),
+                   "position 2: postcode 1001 names section 91, which holds no record of it"});
+  cases.push_back(
+      {"no postcode",
+       SoundFile().Section(91, {"1000 BRUXELLES", "BRUXELLES", "7190 ÉCAUSSINNES"}).Bytes(),
+       "\"BRUXELLES\" in section 91 does not start with four digits"});
+  cases.push_back({"name in the wrong letter section",
+                   SoundFile().Section('A', {"1000 BRUXELLES"}).Bytes(),
+                   "\"1000 BRUXELLES\" stands in section 'A', but its name files under 'B'"});
+  cases.push_back({"record of a postcode that does not exist",
+                   SoundFile().Section('G', {"1300 GHOST"}).Bytes(),
+                   "\"1300 GHOST\" in section 'G': postcode 1300 has key byte 32"});
+  cases.push_back({"letter record missing from its postcode section",
+                   SoundFile().Section('B', {"1000 BRUXELLES", "1000 Brussel"}).Bytes(),
+                   "\"1000 Brussel\" in section 'B' is missing from section 91"});
+  cases.push_back({"postcode record missing from its letter section",
+                   SoundFile().Section('E', {}).Bytes(),
+                   "\"7190 ÉCAUSSINNES\" is missing from section 'E', so a name search never "
+                   "finds it"});
+  cases.push_back({"record in a postcode section that its key byte does not name",
+                   SoundFile()
+                       .Key(2000, 92)
+                       .Section('A', {"2000 ANTWERPEN", "2000 Antwerp"})
+                       .Section(91, {"1000 BRUXELLES", "2000 ANTWERPEN", "7190 ÉCAUSSINNES"})
+                       .Section(92, {"2000 Antwerp"})
+                       .Bytes(),
+                   "\"2000 ANTWERPEN\" in section 91 is missing from section 92"});
+  for (const auto& c : cases) {
+    const auto report = CheckListFile(c.bytes);
+    EXPECT_FALSE(report.sound) << c.what;
+    EXPECT_THAT(report.problems, Contains(HasSubstr(c.problem))) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace vexo::builder
