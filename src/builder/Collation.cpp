@@ -4,13 +4,18 @@ namespace vexo::builder {
 namespace {
 
 // Plain letters of U+00C0 to U+00FF; an empty entry is no letter (× and ÷).
+// clang-format off
 constexpr const char32_t* kLatin1Letters[64] = {
-    U"a", U"a", U"a", U"a", U"a",  U"a",  U"ae", U"c", U"e", U"e", U"e",  U"e", U"i",
-    U"i", U"i", U"i", U"d", U"n",  U"o",  U"o",  U"o", U"o", U"o", U"",   U"o", U"u",
-    U"u", U"u", U"u", U"y", U"th", U"ss", U"a",  U"a", U"a", U"a", U"a",  U"a", U"ae",
-    U"c", U"e", U"e", U"e", U"e",  U"i",  U"i",  U"i", U"i", U"d", U"n",  U"o", U"o",
-    U"o", U"o", U"o", U"",  U"o",  U"u",  U"u",  U"u", U"u", U"y", U"th", U"y",
+    U"a", U"a", U"a", U"a", U"a", U"a", U"ae", U"c",   // C0-C7 À Á Â Ã Ä Å Æ Ç
+    U"e", U"e", U"e", U"e", U"i", U"i", U"i",  U"i",   // C8-CF È É Ê Ë Ì Í Î Ï
+    U"d", U"n", U"o", U"o", U"o", U"o", U"o",  U"",    // D0-D7 Ð Ñ Ò Ó Ô Õ Ö ×
+    U"o", U"u", U"u", U"u", U"u", U"y", U"th", U"ss",  // D8-DF Ø Ù Ú Û Ü Ý Þ ß
+    U"a", U"a", U"a", U"a", U"a", U"a", U"ae", U"c",   // E0-E7 à á â ã ä å æ ç
+    U"e", U"e", U"e", U"e", U"i", U"i", U"i",  U"i",   // E8-EF è é ê ë ì í î ï
+    U"d", U"n", U"o", U"o", U"o", U"o", U"o",  U"",    // F0-F7 ð ñ ò ó ô õ ö ÷
+    U"o", U"u", U"u", U"u", U"u", U"y", U"th", U"y",   // F8-FF ø ù ú û ü ý þ ÿ
 };
+// clang-format on
 
 }  // namespace
 
