@@ -38,11 +38,8 @@ bool IsFourDigits(std::u32string_view text) {
   return true;
 }
 
-bool IsAllDigits(std::u32string_view text) {
-  if (text.empty()) return false;
-  for (char32_t ch : text)
-    if (ch < U'0' || ch > U'9') return false;
-  return true;
+bool StartsWithDigit(std::u32string_view text) {
+  return !text.empty() && text.front() >= U'0' && text.front() <= U'9';
 }
 
 class ListReader {
@@ -59,19 +56,29 @@ class ListReader {
     }
     PostcodeList list;
     size_t first = 0;
-    if (!rows.empty() && !IsAllDigits(TidyName(rows.front().fields.front()))) {
+    // A header names its columns; a first row that starts with a digit is data,
+    // even a broken one, so it is reported rather than skipped.
+    if (!rows.empty() && !StartsWithDigit(TidyName(rows.front().fields.front()))) {
       list.kind = IsProjectHeader(rows.front()) ? ListKind::Project : ListKind::Bpost;
       first = 1;  // a header row
     }
-    for (size_t i = first; i < rows.size(); ++i)
+    for (size_t i = first; i < rows.size(); ++i) {
+      if (IsEmptyRow(rows[i])) continue;  // spreadsheets export rows of bare delimiters
       list.localities.push_back(list.kind == ListKind::Project ? ProjectRow(rows[i])
                                                                : BpostRow(rows[i]));
+    }
     if (list.localities.empty())
       throw BuildError(input_.name + ": no postcode lines found (postcode, locality, ...)");
     return list;
   }
 
  private:
+  static bool IsEmptyRow(const CsvRow& row) {
+    for (const auto& field : row.fields)
+      if (!TidyName(field).empty()) return false;
+    return true;
+  }
+
   static bool IsProjectHeader(const CsvRow& row) {
     return row.fields.size() >= 2 && Lower(TidyName(row.fields[0])) == U"postcode" &&
            Lower(TidyName(row.fields[1])) == U"locality";

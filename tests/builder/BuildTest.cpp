@@ -90,6 +90,8 @@ TEST(BuilderBuild, MergesEditionsWithoutDuplicatesWhateverTheirOrder) {
                         "1020;Laeken;Ja;Brussel;Brussel\n"
                         "1020;Laken;Ja;Brussel;Brussel\n"
                         "1000;  Bruxelles ;Ja;Brussel;Brussel\n"
+                        ";;;;\n"
+                        " ; ;\n"
                         "4000;Li\xE8ge;Ja;Li\xE8ge;Li\xE8ge\n"};
   const std::string bytes = Build({french, dutch}).bytes;
   EXPECT_EQ(bytes, Build({dutch, french}).bytes);
@@ -147,6 +149,8 @@ TEST(BuilderBuild, RefusesBadLinesNamingFileAndLine) {
       {"1000,BRUXELLES\n12345,Somewhere\n", "in.csv:2: postcode \"12345\" is not four digits"},
       {"1000,BRUXELLES\nABCD,Somewhere\n", "in.csv:2: postcode \"ABCD\" is not four digits"},
       {"1000,BRUXELLES\n,Somewhere\n", "in.csv:2: postcode \"\" is not four digits"},
+      {"1OOO,BRUXELLES\n", "in.csv:1: postcode \"1OOO\" is not four digits"},  // not a header
+      {"612,Saint-Nicolas\n", "in.csv:1: postcode \"612\" is not four digits"},
       {"1000,BRUXELLES\n1\xD9\xA0"
        "00,Somewhere\n",
        "in.csv:2: postcode"},  // Arabic digit
