@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake ninja-build clang libclang-rt-14-dev pkg-config
   # libraries
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-  qt6-base-dev qt6-qpa-plugins libqt6svg6 libxdo-dev libx11-dev libxtst-dev
+  qt6-base-dev qt6-qpa-plugins libqt6svg6 libxdo-dev libx11-dev libxtst-dev libxdamage-dev
   # desktop session for the window and its end-to-end tests
   xvfb openbox x11-xkb-utils x11-utils xdotool imagemagick fonts-dejavu-core
   locales
