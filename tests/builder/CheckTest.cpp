@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "builder/ListFileBuild.h"
 #include "support/ListFileBuilder.h"
 
@@ -98,6 +100,41 @@ TEST(BuilderCheck, ReportsEachKindOfDamageWithItsPosition) {
     EXPECT_FALSE(report.sound) << c.what;
     EXPECT_THAT(report.problems, Contains(HasSubstr(c.problem))) << c.what;
   }
+}
+
+}  // namespace
+}  // namespace vexo::builder
+
+namespace vexo::builder {
+namespace {
+
+// A built file has no slack: every byte is a key, an offset, a length, record
+// text that stands in two sections, or a section's closing 0. So any one
+// damaged byte, and any truncation, must show up as a problem; and the checker
+// reads whatever bytes it gets without reading outside them.
+TEST(BuilderCheck, FindsEveryDamagedByteAndEveryTruncation) {
+  std::string csv = "postcode;locality;municipality\n";
+  for (int postcode = 1000; postcode < 1400; postcode += 3)
+    csv += std::to_string(postcode) + ";Name" + std::to_string(postcode) + ";\n" +
+           std::to_string(postcode) + ";Sub" + std::to_string(postcode) + ";Name\n";
+  const std::string original = BuildListFile({{"in.csv", csv}}).bytes;
+  ASSERT_TRUE(CheckListFile(original).sound);
+
+  std::mt19937 random(20261212);
+  std::uniform_int_distribution<size_t> anywhere(0, original.size() - 1);
+  std::uniform_int_distribution<int> anyByte(0, 255);
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes = original;
+    // A third of the damage goes to the key table, the rest anywhere.
+    const size_t at = round % 3 == 0 ? anywhere(random) % 9000 : anywhere(random);
+    const auto damage = static_cast<char>(anyByte(random));
+    if (damage == bytes[at]) continue;
+    bytes[at] = damage;
+    ASSERT_FALSE(CheckListFile(bytes).sound)
+        << "byte at position " << at + 1 << " set to " << int(static_cast<uint8_t>(damage));
+  }
+  for (size_t size = 0; size < original.size(); size += 1 + size / 50)
+    ASSERT_FALSE(CheckListFile(original.substr(0, size)).sound) << "cut to " << size << " bytes";
 }
 
 }  // namespace
