@@ -70,6 +70,15 @@ DesktopKeystrokeSender::DesktopKeystrokeSender(QWidget* ourWindow,
   connect(&pollTimer_, &QTimer::timeout, this, &DesktopKeystrokeSender::Poll);
   restoreTimer_.setSingleShot(true);
   connect(&restoreTimer_, &QTimer::timeout, this, [this] { x11_->RestoreKeymap(); });
+  nextBatchTimer_.setSingleShot(true);
+  connect(&nextBatchTimer_, &QTimer::timeout, this, [this] {
+    x11_->RestoreKeymap();
+    if (!TargetHasFocus()) {
+      GiveUp(QStringLiteral("Vexo heeft het typen afgebroken: het venster verloor de focus."));
+      return;
+    }
+    TypeNextBatch();
+  });
   // The application the user started Vexo from, until another one is active.
   RememberActiveWindow();
 }
@@ -102,13 +111,16 @@ void DesktopKeystrokeSender::RememberActiveWindow() {
 }
 
 void DesktopKeystrokeSender::Send(const KeystrokeSequence& keys) {
-  if (pending_.empty()) {
-    target_ = previous_;
-    waited_.start();
-    pollTimer_.start();
-  }
   pending_.push_back(keys);
+  if (pending_.size() > 1 || !typingRest_.empty()) return;  // already under way
+  target_ = previous_;
+  waited_.start();
+  pollTimer_.start();
   Poll();
+}
+
+bool DesktopKeystrokeSender::TargetHasFocus() const {
+  return x11_->ActiveWindow() == target_ && x11_->FocusIsWithin(target_);
 }
 
 void DesktopKeystrokeSender::Poll() {
@@ -121,8 +133,7 @@ void DesktopKeystrokeSender::Poll() {
     return;
   }
   auto waited = std::chrono::milliseconds(waited_.elapsed());
-  bool focused = x11_->ActiveWindow() == target_ && x11_->FocusIsWithin(target_);
-  if (!focused) {
+  if (!TargetHasFocus()) {
     if (waited >= kFocusLimit) {
       GiveUp(QStringLiteral("Vexo heeft niets getypt: het vorige venster kreeg de focus niet "
                             "terug binnen %1 ms.")
@@ -142,27 +153,48 @@ void DesktopKeystrokeSender::Poll() {
 
 void DesktopKeystrokeSender::Deliver() {
   pollTimer_.stop();
-  std::vector<KeystrokeSequence> batch;
-  batch.swap(pending_);
-  std::vector<x11::TypingPiece> pieces;
-  std::u32string characters;
-  for (const KeystrokeSequence& keys : batch) {
-    for (x11::TypingPiece& piece : x11::TypingPieces(keys)) pieces.push_back(std::move(piece));
-    characters += x11::DistinctCharacters(keys);
+  for (const KeystrokeSequence& keys : pending_) {
+    for (x11::TypingPiece& piece : x11::TypingPieces(keys)) typingRest_.push_back(std::move(piece));
   }
-  std::u32string unplaced = x11_->ExtendKeymap(characters);
-  if (!unplaced.empty()) {
-    notice_.Show(QStringLiteral("Vexo: geen vrije toets voor %1 teken(s); die kunnen ontbreken.")
-                     .arg(unplaced.size()));
+  pending_.clear();
+  restoreTimer_.stop();
+  TypeNextBatch();
+}
+
+void DesktopKeystrokeSender::TypeNextBatch() {
+  std::u32string unplaced = x11_->ExtendKeymap(x11::DistinctCharacters(typingRest_));
+  std::vector<x11::TypingPiece> batch = x11::TakeTypablePrefix(typingRest_, unplaced);
+  if (batch.empty() && !x11_->KeymapExtended()) {
+    // Not a single free keycode on this keyboard: libxdo borrows one itself
+    // for each character, which usually works.
+    batch.swap(typingRest_);
   }
-  std::string error = x11::TypeWithXdo(pieces);
-  if (!error.empty()) notice_.Show(QStringLiteral("Vexo: ") + QString::fromStdString(error) + ".");
+  std::string error = x11::TypeWithXdo(batch);
+  if (!error.empty()) {
+    typingRest_.clear();
+    notice_.Show(QStringLiteral("Vexo: ") + QString::fromStdString(error) + ".");
+  }
+  if (typingRest_.empty()) {
+    Finish();
+    return;
+  }
+  // More characters than free keys: give the keys back once the target has
+  // read this batch, then map the next characters.
+  nextBatchTimer_.start(kKeymapRestoreDelay);
+}
+
+void DesktopKeystrokeSender::Finish() {
   if (x11_->KeymapExtended()) restoreTimer_.start(kKeymapRestoreDelay);
+  if (!pending_.empty()) {
+    waited_.start();
+    pollTimer_.start();
+  }
 }
 
 void DesktopKeystrokeSender::GiveUp(const QString& reason) {
   pollTimer_.stop();
   pending_.clear();
+  typingRest_.clear();
   notice_.Show(reason);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "window/Keystrokes.h"
+#include "x11/TypingText.h"
 #include "x11/X11Session.h"
 
 class QSocketNotifier;
@@ -44,7 +45,8 @@ class DesktopKeystrokeSender : public QObject, public KeystrokeSender {
   // How long keys added to the keyboard map stay after typing: the target
   // application reads the new map only when it handles the change, which can
   // come after the keys themselves were sent. Restoring too early turns the
-  // characters into whatever the key meant before.
+  // characters into whatever the key meant before. A text with more missing
+  // characters than there are free keys goes out in batches this far apart.
   static constexpr std::chrono::milliseconds kKeymapRestoreDelay{1500};
 
   DesktopKeystrokeSender(QWidget* ourWindow, std::unique_ptr<x11::X11Session> session);
@@ -60,17 +62,22 @@ class DesktopKeystrokeSender : public QObject, public KeystrokeSender {
   bool IsOurs(x11::WindowId window) const;
   void Poll();
   void Deliver();
+  void TypeNextBatch();
+  void Finish();
   void GiveUp(const QString& reason);
+  bool TargetHasFocus() const;
 
   QPointer<QWidget> ourWindow_;
   std::unique_ptr<x11::X11Session> x11_;
   std::unique_ptr<QSocketNotifier> events_;
-  x11::WindowId previous_ = 0;  // the last active window that is not ours
-  x11::WindowId target_ = 0;    // where the pending keys go
-  std::vector<KeystrokeSequence> pending_;
+  x11::WindowId previous_ = 0;                // the last active window that is not ours
+  x11::WindowId target_ = 0;                  // where the pending keys go
+  std::vector<KeystrokeSequence> pending_;    // waiting for the focus
+  std::vector<x11::TypingPiece> typingRest_;  // left for the next batch
   QElapsedTimer waited_;
   QTimer pollTimer_;
   QTimer restoreTimer_;
+  QTimer nextBatchTimer_;
   Notice notice_;
 };
 

@@ -62,6 +62,32 @@ bool CoreKeymap::IsEmpty(int keycode) const {
   return true;
 }
 
+namespace {
+
+// Windows-1252 letters beyond Latin-1 that have two cases: {lower, upper}.
+constexpr std::array<std::pair<char32_t, char32_t>, 4> kExtraCasePairs = {{{U'\u0161', U'\u0160'},
+                                                                           {U'\u017E', U'\u017D'},
+                                                                           {U'\u0153', U'\u0152'},
+                                                                           {U'\u00FF', U'\u0178'}}};
+
+bool IsCapital(char32_t ch) {
+  if ((ch >= U'A' && ch <= U'Z') || (ch >= 0xC0 && ch <= 0xDE && ch != 0xD7)) return true;
+  return std::any_of(kExtraCasePairs.begin(), kExtraCasePairs.end(),
+                     [&](const auto& pair) { return pair.second == ch; });
+}
+
+}  // namespace
+
+char32_t CasePartner(char32_t ch) {
+  for (const auto& [lower, upper] : kExtraCasePairs) {
+    if (ch == lower) return upper;
+    if (ch == upper) return lower;
+  }
+  if ((ch >= U'a' && ch <= U'z') || (ch >= 0xE0 && ch <= 0xFE && ch != 0xF7)) return ch - 0x20;
+  if (IsCapital(ch)) return ch + 0x20;
+  return 0;
+}
+
 KeymapPlan PlanKeymapAdditions(const CoreKeymap& map, const std::u32string& characters) {
   const int reachableLevels = std::min(map.symsPerKeycode, 2);
   auto present = [&](char32_t ch) {
@@ -73,19 +99,45 @@ KeymapPlan PlanKeymapAdditions(const CoreKeymap& map, const std::u32string& char
     return false;
   };
 
-  KeymapPlan plan;
-  int nextFree = map.minKeycode + map.KeycodeCount() - 1;
-  for (char32_t ch : characters) {
-    bool planned =
-        std::any_of(plan.additions.begin(), plan.additions.end(),
-                    [&](const KeymapAddition& a) { return CharacterForKeysym(a.keysym) == ch; });
-    if (planned || plan.unplaced.find(ch) != std::u32string::npos || present(ch)) continue;
-    while (nextFree >= map.minKeycode && !map.IsEmpty(nextFree)) --nextFree;
-    if (nextFree < map.minKeycode) {
-      plan.unplaced.push_back(ch);
+  // The missing characters as the keys they need: [lower, upper] or [c, d].
+  std::vector<std::pair<char32_t, char32_t>> keys;
+  std::u32string handled;
+  auto take = [&](char32_t ch) {
+    handled.push_back(ch);
+    return ch;
+  };
+  for (size_t i = 0; i < characters.size(); ++i) {
+    char32_t ch = characters[i];
+    if (handled.find(ch) != std::u32string::npos || present(ch)) continue;
+    if (char32_t partner = CasePartner(ch)) {
+      char32_t lower = IsCapital(ch) ? partner : ch;
+      char32_t capital = IsCapital(ch) ? ch : partner;
+      keys.emplace_back(take(lower), take(capital));
       continue;
     }
-    plan.additions.push_back({nextFree, KeysymForCharacter(ch)});
+    take(ch);
+    char32_t second = 0;
+    for (size_t j = i + 1; j < characters.size() && second == 0; ++j) {
+      char32_t other = characters[j];
+      if (handled.find(other) == std::u32string::npos && CasePartner(other) == 0 &&
+          !present(other)) {
+        second = take(other);
+      }
+    }
+    keys.emplace_back(ch, second);
+  }
+
+  KeymapPlan plan;
+  int nextFree = map.minKeycode + map.KeycodeCount() - 1;
+  for (const auto& [plain, shifted] : keys) {
+    while (nextFree >= map.minKeycode && !map.IsEmpty(nextFree)) --nextFree;
+    if (nextFree < map.minKeycode) {
+      plan.unplaced.push_back(plain);
+      if (shifted != 0) plan.unplaced.push_back(shifted);
+      continue;
+    }
+    plan.additions.push_back(
+        {nextFree, KeysymForCharacter(plain), shifted != 0 ? KeysymForCharacter(shifted) : 0});
     --nextFree;
   }
   return plan;

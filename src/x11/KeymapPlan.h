@@ -31,11 +31,17 @@ struct CoreKeymap {
   bool IsEmpty(int keycode) const;  // no keysym at all: free to borrow
 };
 
+// A free keycode and the keysyms it gets: the plain level, and the level with
+// Shift (0 when the key has only one).
 struct KeymapAddition {
   int keycode = 0;
-  KeySym32 keysym = 0;
+  KeySym32 plain = 0;
+  KeySym32 shifted = 0;
   bool operator==(const KeymapAddition&) const = default;
 };
+
+// The other case of a Windows-1252 letter (é and É); 0 for characters without.
+char32_t CasePartner(char32_t ch);
 
 struct KeymapPlan {
   std::vector<KeymapAddition> additions;
@@ -44,10 +50,11 @@ struct KeymapPlan {
 
 // A character counts as present when a key yields it in the first group without
 // AltGr (index 0 or 1: plain or with Shift), since those are the levels that
-// the typing side reaches reliably. Every other character gets an empty keycode
-// of its own, highest keycodes first, away from the keys of real keyboards.
-// Keys added earlier (by us, or by a run that ended without restoring) are
-// present and so are reused.
+// the typing side reaches reliably. Missing characters go to empty keycodes,
+// highest first (away from the keys of real keyboards), two to a key: a letter
+// with its other case (as keyboards have them, so Caps Lock logic stays
+// ordinary), otherwise two characters without case. Keys added earlier (by us,
+// or by a run that ended without restoring) are present and so are reused.
 KeymapPlan PlanKeymapAdditions(const CoreKeymap& map, const std::u32string& characters);
 
 }  // namespace vexo::x11

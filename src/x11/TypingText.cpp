@@ -31,9 +31,9 @@ std::vector<TypingPiece> TypingPieces(const KeystrokeSequence& keys) {
     std::u32string text = Printable(key.text);
     if (text.empty()) continue;
     if (!pieces.empty() && !pieces.back().tab) {
-      pieces.back().utf8 += ToUtf8(text);
+      pieces.back().text += text;
     } else {
-      pieces.push_back({false, ToUtf8(text)});
+      pieces.push_back({false, text});
     }
   }
   return pieces;
@@ -47,6 +47,34 @@ std::u32string DistinctCharacters(const KeystrokeSequence& keys) {
     }
   }
   return seen;
+}
+
+std::u32string DistinctCharacters(const std::vector<TypingPiece>& pieces) {
+  std::u32string seen;
+  for (const TypingPiece& piece : pieces) {
+    for (char32_t ch : piece.text) {
+      if (seen.find(ch) == std::u32string::npos) seen.push_back(ch);
+    }
+  }
+  return seen;
+}
+
+std::vector<TypingPiece> TakeTypablePrefix(std::vector<TypingPiece>& pieces,
+                                           const std::u32string& held) {
+  std::vector<TypingPiece> prefix;
+  size_t whole = 0;
+  for (; whole < pieces.size(); ++whole) {
+    const TypingPiece& piece = pieces[whole];
+    size_t stop = piece.text.find_first_of(held);
+    if (stop == std::u32string::npos) continue;
+    if (stop > 0) prefix.push_back({false, piece.text.substr(0, stop)});
+    pieces[whole].text.erase(0, stop);
+    break;
+  }
+  prefix.insert(prefix.begin(), pieces.begin(),
+                pieces.begin() + static_cast<std::ptrdiff_t>(whole));
+  pieces.erase(pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(whole));
+  return prefix;
 }
 
 std::string ClipboardText(const KeystrokeSequence& keys) {

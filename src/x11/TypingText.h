@@ -7,10 +7,10 @@
 
 namespace vexo::x11 {
 
-// One step of typing: a run of characters in UTF-8, or the Tab key.
+// One step of typing: a run of characters, or the Tab key.
 struct TypingPiece {
   bool tab = false;
-  std::string utf8;
+  std::u32string text;
   bool operator==(const TypingPiece&) const = default;
 };
 
@@ -21,6 +21,12 @@ std::vector<TypingPiece> TypingPieces(const KeystrokeSequence& keys);
 
 // The printable characters of the sequence, each once, in order of appearance.
 std::u32string DistinctCharacters(const KeystrokeSequence& keys);
+std::u32string DistinctCharacters(const std::vector<TypingPiece>& pieces);
+
+// Splits off the longest beginning of `pieces` that uses none of `held`;
+// `pieces` keeps the rest.
+std::vector<TypingPiece> TakeTypablePrefix(std::vector<TypingPiece>& pieces,
+                                           const std::u32string& held);
 
 // The same keystrokes as one text for the clipboard, the Tab as a tab character.
 std::string ClipboardText(const KeystrokeSequence& keys);

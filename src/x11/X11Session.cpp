@@ -2,8 +2,11 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
@@ -38,7 +41,85 @@ struct X11Session::Impl {
   Window root = 0;
   Atom activeWindowAtom = 0;
   Atom pidAtom = 0;
+  // Root window property listing the keys borrowed by every running Vexo, as
+  // (pid, keycode, keysym) triples, so that a later run can give back the keys
+  // of one that was killed before it restored them.
+  Atom borrowedAtom = 0;
   std::vector<KeymapAddition> added;
+
+  using Borrowed = std::vector<long>;
+
+  Borrowed ReadBorrowed() const {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    Borrowed borrowed;
+    if (XGetWindowProperty(display, root, borrowedAtom, 0, 3 * 256, False, XA_CARDINAL, &type,
+                           &format, &count, &after, &data) == Success &&
+        data != nullptr && format == 32) {
+      const long* values = reinterpret_cast<const long*>(data);
+      borrowed.assign(values, values + count - count % 3);
+    }
+    if (data != nullptr) XFree(data);
+    return borrowed;
+  }
+
+  void WriteBorrowed(const Borrowed& borrowed) {
+    if (borrowed.empty()) {
+      XDeleteProperty(display, root, borrowedAtom);
+      return;
+    }
+    XChangeProperty(display, root, borrowedAtom, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(borrowed.data()),
+                    static_cast<int>(borrowed.size()));
+  }
+
+  // Clears a borrowed key, unless something else has been put there since.
+  void ClearKey(const CoreKeymap& map, int keycode, KeySym32 plain) {
+    if (map.Sym(keycode, 0) != plain) return;
+    std::vector<KeySym> none(static_cast<size_t>(std::max(map.symsPerKeycode, 1)), NoSymbol);
+    XChangeKeyboardMapping(display, keycode, static_cast<int>(none.size()), none.data(), 1);
+  }
+
+  // Keeps the entries for which `keep(pid)` holds; clears the others' keys.
+  template <typename Keep>
+  void FilterBorrowed(Keep keep) {
+    XGrabServer(display);
+    Borrowed borrowed = ReadBorrowed();
+    Borrowed kept;
+    CoreKeymap map = ReadKeymap();
+    for (size_t i = 0; i + 2 < borrowed.size(); i += 3) {
+      if (keep(borrowed[i])) {
+        kept.insert(kept.end(), borrowed.begin() + static_cast<std::ptrdiff_t>(i),
+                    borrowed.begin() + static_cast<std::ptrdiff_t>(i + 3));
+      } else {
+        ClearKey(map, static_cast<int>(borrowed[i + 1]), static_cast<KeySym32>(borrowed[i + 2]));
+      }
+    }
+    if (kept.size() != borrowed.size()) WriteBorrowed(kept);
+    XUngrabServer(display);
+    XSync(display, False);
+  }
+
+  void ReclaimAbandonedKeys() {
+    long self = static_cast<long>(getpid());
+    FilterBorrowed([&](long pid) {
+      return pid == self || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+    });
+  }
+
+  void RecordBorrowed(const std::vector<KeymapAddition>& keys) {
+    XGrabServer(display);
+    Borrowed borrowed = ReadBorrowed();
+    for (const KeymapAddition& key : keys) {
+      borrowed.insert(borrowed.end(), {static_cast<long>(getpid()), static_cast<long>(key.keycode),
+                                       static_cast<long>(key.plain)});
+    }
+    WriteBorrowed(borrowed);
+    XUngrabServer(display);
+  }
 
   ~Impl() {
     Restore();
@@ -63,25 +144,18 @@ struct X11Session::Impl {
     return map;
   }
 
-  void SetKey(int keycode, KeySym32 sym) {
-    // Both levels carry the character, so neither Shift nor the core rule that
-    // a lone lower-case keysym gains its capital on the shifted level turns
-    // one character into another.
-    KeySym syms[2] = {sym, sym};
-    XChangeKeyboardMapping(display, keycode, 2, syms, 1);
+  void SetKey(const KeymapAddition& key) {
+    KeySym syms[2] = {key.plain, key.shifted};
+    XChangeKeyboardMapping(display, key.keycode, key.shifted != 0 ? 2 : 1, syms, 1);
   }
 
   void Restore() {
     if (added.empty() || display == nullptr) return;
     CoreKeymap map = ReadKeymap();
-    for (const KeymapAddition& a : added) {
-      // Only a key that still holds what we put there is ours to clear.
-      if (map.Sym(a.keycode, 0) != a.keysym) continue;
-      std::vector<KeySym> none(static_cast<size_t>(std::max(map.symsPerKeycode, 1)), NoSymbol);
-      XChangeKeyboardMapping(display, a.keycode, static_cast<int>(none.size()), none.data(), 1);
-    }
+    for (const KeymapAddition& a : added) ClearKey(map, a.keycode, a.plain);
     added.clear();
-    XSync(display, False);
+    long self = static_cast<long>(getpid());
+    FilterBorrowed([&](long pid) { return pid != self; });
   }
 };
 
@@ -107,6 +181,7 @@ std::unique_ptr<X11Session> X11Session::Open() {
   impl->root = DefaultRootWindow(impl->display);
   impl->activeWindowAtom = XInternAtom(impl->display, "_NET_ACTIVE_WINDOW", False);
   impl->pidAtom = XInternAtom(impl->display, "_NET_WM_PID", False);
+  impl->borrowedAtom = XInternAtom(impl->display, "_VEXO_BORROWED_KEYS", False);
   XSelectInput(impl->display, impl->root, PropertyChangeMask);
   XFlush(impl->display);
   return std::unique_ptr<X11Session>(new X11Session(std::move(impl)));
@@ -219,9 +294,11 @@ HeldKeys X11Session::Held() const {
 }
 
 std::u32string X11Session::ExtendKeymap(const std::u32string& characters) {
+  impl_->ReclaimAbandonedKeys();
   KeymapPlan plan = PlanKeymapAdditions(impl_->ReadKeymap(), characters);
+  impl_->RecordBorrowed(plan.additions);
   for (const KeymapAddition& a : plan.additions) {
-    impl_->SetKey(a.keycode, a.keysym);
+    impl_->SetKey(a);
     impl_->added.push_back(a);
   }
   XSync(impl_->display, False);

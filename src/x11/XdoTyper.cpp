@@ -1,5 +1,6 @@
 #include "x11/XdoTyper.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@ extern "C" {
 #include <xdo.h>
 }
 
+#include "data/Utf8.h"
 #include "x11/Utf8Locale.h"
 
 namespace vexo::x11 {
@@ -34,6 +36,15 @@ std::string TypeWithXdo(const std::vector<TypingPiece>& pieces) {
   if (xdo == nullptr) return "libxdo kon het X-scherm niet openen";
   xdo->quiet = 1;
 
+  // Caps Lock is unlocked for the typing and locked again afterwards: libxdo
+  // clears it with a key press but never sets it back.
+  XkbStateRec state{};
+  XkbGetState(xdo->xdpy, XkbUseCoreKbd, &state);
+  const bool capsLocked = (state.locked_mods & LockMask) != 0;
+  if (capsLocked) XkbLockModifiers(xdo->xdpy, XkbUseCoreKbd, LockMask, 0);
+  XSync(xdo->xdpy, False);
+
+  // Modifiers the user still holds are released while typing and pressed again after.
   charcodemap_t* active = nullptr;
   int activeCount = 0;
   xdo_get_active_modifiers(xdo, &active, &activeCount);
@@ -41,10 +52,10 @@ std::string TypeWithXdo(const std::vector<TypingPiece>& pieces) {
 
   std::string error;
   for (const TypingPiece& piece : pieces) {
-    int result =
-        piece.tab
-            ? xdo_send_keysequence_window(xdo, CURRENTWINDOW, "Tab", kKeyDelayMicroseconds)
-            : xdo_enter_text_window(xdo, CURRENTWINDOW, piece.utf8.c_str(), kKeyDelayMicroseconds);
+    int result = piece.tab
+                     ? xdo_send_keysequence_window(xdo, CURRENTWINDOW, "Tab", kKeyDelayMicroseconds)
+                     : xdo_enter_text_window(xdo, CURRENTWINDOW, ToUtf8(piece.text).c_str(),
+                                             kKeyDelayMicroseconds);
     if (result != XDO_SUCCESS) {
       error = "libxdo kon niet alle toetsen versturen";
       break;
@@ -53,6 +64,8 @@ std::string TypeWithXdo(const std::vector<TypingPiece>& pieces) {
 
   xdo_set_active_modifiers(xdo, CURRENTWINDOW, active, activeCount);
   std::free(active);
+  if (capsLocked) XkbLockModifiers(xdo->xdpy, XkbUseCoreKbd, LockMask, LockMask);
+  XSync(xdo->xdpy, False);
   xdo_free(xdo);
   return error;
 }

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A private X desktop for end-to-end tests: Xvfb on a free display, the
+// openbox window manager, and the processes started on it.
+namespace vexo::e2e {
+
+using namespace std::chrono_literals;
+using Millis = std::chrono::milliseconds;
+
+// Polls `done` every few milliseconds until it holds or `limit` has passed.
+bool WaitUntil(const std::function<bool()>& done, Millis limit);
+
+// A child process, ended (SIGTERM, then SIGKILL) when the object dies.
+class Process {
+ public:
+  // Output goes to `logPath` when given, otherwise to /dev/null. `keepFd`
+  // stays open in the child.
+  Process(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+          const std::filesystem::path& logPath = {}, int keepFd = -1);
+  ~Process();
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  bool Running();
+  void Stop();
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// Where a program lies on $PATH; empty when it is not installed.
+std::filesystem::path FindOnPath(const std::string& program);
+
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+class Desktop {
+ public:
+  // Starts Xvfb and openbox; throws when either fails to come up.
+  Desktop();
+  ~Desktop();
+
+  const std::string& DisplayName() const { return display_; }
+  std::map<std::string, std::string> Environment() const;
+
+  std::unique_ptr<Process> Start(const std::vector<std::string>& argv,
+                                 const std::filesystem::path& logPath = {});
+  // Runs a tool such as xdotool or setxkbmap to its end; returns its exit code.
+  int Run(const std::vector<std::string>& argv);
+
+  // The active window (_NET_ACTIVE_WINDOW) and the process that owns it.
+  uint64_t ActiveWindow() const;
+  long WindowPid(uint64_t window) const;
+  bool WaitForActiveProcess(pid_t pid, Millis limit) const;
+  // The window's inside, in root coordinates.
+  Rect WindowRect(uint64_t window) const;
+  bool CapsLockOn() const;
+  // The whole core keyboard map, to compare before and after.
+  std::vector<unsigned long> KeyboardMap() const;
+
+ private:
+  struct X;
+  std::unique_ptr<X> x_;
+  std::string display_;
+  std::unique_ptr<Process> xvfb_;
+  std::unique_ptr<Process> openbox_;
+};
+
+}  // namespace vexo::e2e

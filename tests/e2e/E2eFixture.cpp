@@ -1,0 +1,101 @@
+#include "E2eFixture.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "data/Utf8.h"
+#include "x11/TypingText.h"
+#include "x11/X11Session.h"
+
+#ifndef VEXO_E2E_TARGET
+#error "VEXO_E2E_TARGET must name the target application"
+#endif
+
+namespace vexo::e2e {
+
+namespace {
+
+// The window under test reads a changed keyboard map only when it handles the
+// change; the test's own keys stay mapped this long after typing.
+constexpr Millis kOwnKeysSettle = 300ms;
+// A new window normally has the focus within this.
+constexpr Millis kFocusOnMapLimit = 3s;
+
+}  // namespace
+
+std::string KeyboardName(const ::testing::TestParamInfo<Keyboard>& info) {
+  return info.param.layout + (info.param.capsLock ? "_CapsLock" : "");
+}
+
+std::string Visible(const std::string& utf8) {
+  std::string out;
+  for (char c : utf8) out += c == '\t' ? std::string("<TAB>") : std::string(1, c);
+  return out;
+}
+
+void DesktopTest::SetUp() {
+  if (FindOnPath("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
+  desktop_ = std::make_unique<Desktop>();
+  setenv("DISPLAY", desktop_->DisplayName().c_str(), 1);
+  ASSERT_EQ(desktop_->Run({"setxkbmap", GetParam().layout}), 0);
+  if (GetParam().capsLock) {
+    ASSERT_EQ(desktop_->Run({"xdotool", "key", "Caps_Lock"}), 0);
+    ASSERT_TRUE(desktop_->CapsLockOn());
+  }
+  keyboardMapBefore_ = desktop_->KeyboardMap();
+}
+
+std::unique_ptr<Process> DesktopTest::StartActive(const std::vector<std::string>& argv,
+                                                  const std::filesystem::path& log) {
+  auto process = desktop_->Start(argv, log);
+  if (!desktop_->WaitForActiveProcess(process->Pid(), kFocusOnMapLimit)) {
+    // openbox sometimes keeps the focus where it is when a window appears, as
+    // window managers may; the user would then click the new window.
+    std::cerr << "note: activating " << argv.at(0) << " by hand\n";
+    desktop_->Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(process->Pid()),
+                   "windowactivate"});
+  }
+  EXPECT_TRUE(desktop_->WaitForActiveProcess(process->Pid(), kStartLimit))
+      << argv.at(0) << " did not become the active window";
+  return process;
+}
+
+void DesktopTest::StartTarget() {
+  target_.reset();
+  ++targetCount_;
+  target_ = StartActive({VEXO_E2E_TARGET, (dir_.Path() / "received.txt").string()});
+  std::filesystem::remove(dir_.Path() / "received.txt");
+}
+
+std::string DesktopTest::ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string DesktopTest::Received() const {
+  return ReadFile(dir_.Path() / "received.txt");
+}
+
+std::string DesktopTest::ReceivedAfterDelivery(const std::string& expected, Millis limit) const {
+  WaitUntil([&] { return Received() == expected; }, limit);
+  std::this_thread::sleep_for(kSettleTime);
+  return Received();
+}
+
+void DesktopTest::TypeIntoActiveWindow(const std::string& utf8) {
+  auto session = x11::X11Session::Open();
+  ASSERT_NE(session, nullptr);
+  auto text = FromUtf8(utf8);
+  ASSERT_TRUE(text.has_value());
+  ASSERT_TRUE(session->ExtendKeymap(x11::DistinctCharacters({Keystroke::Text(*text)})).empty());
+  EXPECT_EQ(desktop_->Run({"xdotool", "type", "--delay", "40", utf8}), 0);
+  std::this_thread::sleep_for(kOwnKeysSettle);
+  session->RestoreKeymap();
+}
+
+}  // namespace vexo::e2e
