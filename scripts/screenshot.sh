@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 vexo=${1:-build/default/bin/Vexo}
 out=${2:-docs/screenshot.png}
-search=${3:-Gent}
+search=${3:-an}
 [[ -x "$vexo" ]] || { echo "screenshot: $vexo not built (cmake --build --preset default)" >&2; exit 1; }
 
 work=$(mktemp -d)
