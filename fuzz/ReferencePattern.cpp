@@ -1,37 +1,26 @@
 #include "ReferencePattern.h"
 
-#include <utility>
-#include <vector>
-
 namespace vexo::fuzz {
-namespace {
 
-struct Token {
-  enum class Kind { Star, Any, Digit, Literal, Set } kind = Kind::Literal;
-  char32_t ch = 0;
-  bool negated = false;
-  std::vector<std::pair<char32_t, char32_t>> ranges;
-
-  bool Takes(char32_t c) const {
-    switch (kind) {
-      case Kind::Any: return true;
-      case Kind::Digit: return c >= U'0' && c <= U'9';
-      case Kind::Literal: return c == ch;
-      case Kind::Set: {
-        bool listed = false;
-        for (const auto& [low, high] : ranges) listed = listed || (low <= c && c <= high);
-        return listed != negated;
-      }
-      case Kind::Star: return false;
+bool ReferencePattern::Token::Takes(char32_t c) const {
+  switch (kind) {
+    case Kind::Any: return true;
+    case Kind::Digit: return c >= U'0' && c <= U'9';
+    case Kind::Literal: return c == ch;
+    case Kind::Set: {
+      bool listed = false;
+      for (const auto& [low, high] : ranges) listed = listed || (low <= c && c <= high);
+      return listed != negated;
     }
-    return false;
+    case Kind::Star: return false;
   }
-};
+  return false;
+}
 
 // A bracket list runs from "[" (and an optional "!") to the first "]". Inside
 // it, x-y is a range wherever a character stands on both sides of the "-".
-std::optional<std::vector<Token>> Tokenize(std::u32string_view pattern) {
-  std::vector<Token> tokens;
+std::optional<ReferencePattern> ReferencePattern::Parse(std::u32string_view pattern) {
+  ReferencePattern parsed;
   size_t i = 0;
   while (i < pattern.size()) {
     Token token;
@@ -42,7 +31,7 @@ std::optional<std::vector<Token>> Tokenize(std::u32string_view pattern) {
                    : c == U'#' ? Token::Kind::Digit
                                : Token::Kind::Literal;
       token.ch = c;
-      tokens.push_back(token);
+      parsed.tokens_.push_back(token);
       ++i;
       continue;
     }
@@ -65,47 +54,48 @@ std::optional<std::vector<Token>> Tokenize(std::u32string_view pattern) {
         ++j;
       }
     }
-    tokens.push_back(std::move(token));
+    parsed.tokens_.push_back(std::move(token));
     i = close + 1;
   }
-  return tokens;
+  return parsed;
 }
 
-}  // namespace
-
-std::optional<bool> ReferenceMatch(std::u32string_view subject, std::u32string_view pattern) {
-  const auto tokens = Tokenize(pattern);
-  if (!tokens) return std::nullopt;
-  const size_t accept = tokens->size();
-
+bool ReferencePattern::Matches(std::u32string_view subject) const {
+  const size_t accept = tokens_.size();
   // live[k]: the first k tokens can match the characters read so far. A star
   // may also match nothing, so whatever stands before it reaches past it.
   auto closeOverStars = [&](std::vector<char>& live) {
     for (size_t k = 0; k < accept; ++k)
-      if (live[k] && (*tokens)[k].kind == Token::Kind::Star) live[k + 1] = 1;
+      if (live[k] && tokens_[k].kind == Token::Kind::Star) live[k + 1] = 1;
   };
   std::vector<char> live(accept + 1, 0);
+  std::vector<char> next(accept + 1, 0);
   live[0] = 1;
   closeOverStars(live);
   for (char32_t c : subject) {
-    std::vector<char> next(accept + 1, 0);
+    next.assign(accept + 1, 0);
     bool any = false;
     for (size_t k = 0; k < accept; ++k) {
       if (!live[k]) continue;
-      const Token& token = (*tokens)[k];
-      if (token.kind == Token::Kind::Star) {
+      if (tokens_[k].kind == Token::Kind::Star) {
         next[k] = 1;
         any = true;
-      } else if (token.Takes(c)) {
+      } else if (tokens_[k].Takes(c)) {
         next[k + 1] = 1;
         any = true;
       }
     }
     if (!any) return false;
     closeOverStars(next);
-    live = std::move(next);
+    live.swap(next);
   }
   return live[accept] != 0;
+}
+
+std::optional<bool> ReferenceMatch(std::u32string_view subject, std::u32string_view pattern) {
+  const auto parsed = ReferencePattern::Parse(pattern);
+  if (!parsed) return std::nullopt;
+  return parsed->Matches(subject);
 }
 
 }  // namespace vexo::fuzz

@@ -47,6 +47,7 @@ PredictedBatch PredictFill(const RawFile& file, const SearchState& state, int co
   PredictedBatch batch;
   int64_t next = state.NextPos;
   uint8_t pending = state.PendingLen;
+  const auto pattern = ReferencePattern::Parse(state.MatchPattern);
   while (pending != 0 && counter <= limit) {
     const int64_t text = next + 1;
     if (text < 1 || text > kMaxPos) {
@@ -57,12 +58,11 @@ PredictedBatch PredictFill(const RawFile& file, const SearchState& state, int co
     const size_t from = std::min<size_t>(static_cast<size_t>(std::max(state.MatchStart - 1, 0)), kBlock);
     std::u32string subject = block.substr(from, static_cast<size_t>(std::max<int>(state.MatchLength, 0)));
     for (char32_t& c : subject) c = ReferenceLower(c);
-    const auto matches = ReferenceMatch(subject, state.MatchPattern);
-    if (!matches) {
+    if (!pattern) {
       batch.fails = true;
       return batch;
     }
-    if (*matches) {
+    if (pattern->Matches(subject)) {
       batch.rows.push_back(file.Row(text, pending));
       ++counter;
     }
