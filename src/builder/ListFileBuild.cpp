@@ -116,83 +116,80 @@ std::string Quoted(const std::u32string& name) {
   return "\"" + ToUtf8(name) + "\"";
 }
 
-}  // namespace
+// Every record in its sections, before the postcodes are grouped.
+struct FiledRecords {
+  std::map<int, std::vector<Record>> byLetter;    // key 65 to 90
+  std::map<int, std::vector<Record>> byPostcode;  // 1000 to 9999
+};
 
-BuildResult BuildListFile(const std::vector<InputFile>& inputs) {
-  std::vector<Locality> all;
-  for (size_t i = 0; i < inputs.size(); ++i) {
-    PostcodeList list = ReadPostcodeList(inputs[i], i);
-    std::move(list.localities.begin(), list.localities.end(), std::back_inserter(all));
-  }
-  if (all.empty()) throw BuildError("no input lists given");
-  std::vector<Locality> localities = MergeLocalities(std::move(all));
-  std::stable_sort(localities.begin(), localities.end(), [](const auto& a, const auto& b) {
-    return std::tie(a.input, a.line) < std::tie(b.input, b.line);
-  });
-
-  BuildResult result;
-  std::map<int, std::vector<Record>> letterSections;  // by key
-  std::map<int, std::vector<Record>> byPostcode;
+// Files each locality under its postcode and under the first letter of its
+// name, and says what is notable about it.
+FiledRecords FileLocalities(const std::vector<Locality>& localities,
+                            const std::vector<InputFile>& inputs,
+                            std::vector<std::string>& warnings) {
+  FiledRecords filed;
   for (const auto& locality : localities) {
     const std::string where =
         inputs[locality.input].name + ":" + std::to_string(locality.line) + ": ";
+    const std::string postcode = PostcodeText(locality.postcode);
     const Record record = MakeRecord(locality.postcode, locality.name);
-    const auto recordText = PostcodeText(locality.postcode) + " " + ToUtf8(locality.name);
     if (record.bytes.size() > static_cast<size_t>(format::kBlockSize))
-      result.warnings.push_back(where + "\"" + recordText + "\" is " +
-                                std::to_string(record.bytes.size()) +
-                                " characters long; the list shows only its first 48");
-    if (locality.postcode < format::kFirstPostcode) {
-      result.warnings.push_back(where + "postcode " + PostcodeText(locality.postcode) +
-                                " is below 1000: " + Quoted(locality.name) +
-                                " is found by its name only");
-    } else {
-      byPostcode[locality.postcode].push_back(record);
-    }
+      warnings.push_back(where + "\"" + postcode + " " + ToUtf8(locality.name) + "\" is " +
+                         std::to_string(record.bytes.size()) +
+                         " characters long; the list shows only its first 48");
+
     const auto nameForm = NameSearchForm(locality.name);
-    if (!nameForm && locality.postcode < format::kFirstPostcode)
-      throw BuildError(where + Quoted(locality.name) + " holds no letter and its postcode " +
-                       PostcodeText(locality.postcode) +
-                       " is below 1000: no search could ever find it");
+    if (locality.postcode < format::kFirstPostcode) {
+      if (!nameForm)
+        throw BuildError(where + Quoted(locality.name) + " holds no letter and its postcode " +
+                         postcode + " is below 1000: no search could ever find it");
+      warnings.push_back(where + "postcode " + postcode +
+                         " is below 1000: " + Quoted(locality.name) + " is found by its name only");
+    } else {
+      filed.byPostcode[locality.postcode].push_back(record);
+    }
     if (!nameForm) {
-      result.warnings.push_back(where + Quoted(locality.name) +
-                                " holds no letter: it is found by its postcode only");
+      warnings.push_back(where + Quoted(locality.name) +
+                         " holds no letter: it is found by its postcode only");
       continue;
     }
-    const auto letter = *SectionLetter(nameForm->front());
-    auto& section = letterSections[static_cast<int>(letter)];
+    auto& section = filed.byLetter[static_cast<int>(*SectionLetter(nameForm->front()))];
     section.push_back(*nameForm == locality.name ? record
                                                  : MakeRecord(locality.postcode, *nameForm));
   }
-
-  for (auto& [key, records] : letterSections) {
+  for (auto& [key, records] : filed.byLetter) {
     std::sort(records.begin(), records.end(), ByName);
     records.erase(std::unique(records.begin(), records.end()), records.end());
   }
-  for (auto& [postcode, records] : byPostcode) std::sort(records.begin(), records.end(), ByName);
+  for (auto& [postcode, records] : filed.byPostcode)
+    std::sort(records.begin(), records.end(), ByName);
+  return filed;
+}
 
-  const size_t availableKeys = kLastKey - kFirstPostcodeKey + 1;
+// The key table, the section table and the sections, in key order.
+std::string WriteListFile(FiledRecords filed) {
+  constexpr size_t kAvailableKeys = kLastKey - kFirstPostcodeKey + 1;
   size_t target = kPostcodeSectionTarget;
-  std::vector<std::vector<int>> groups = GroupPostcodes(byPostcode, target);
-  while (groups.size() > availableKeys) {
+  std::vector<std::vector<int>> groups = GroupPostcodes(filed.byPostcode, target);
+  while (groups.size() > kAvailableKeys) {
     target += target / 2;
-    groups = GroupPostcodes(byPostcode, target);
+    groups = GroupPostcodes(filed.byPostcode, target);
   }
 
-  const int highestKey = format::kLastLetterKey + static_cast<int>(groups.size());
   std::string out(static_cast<size_t>(format::kKeyTableSize),
                   static_cast<char>(format::kNoSuchPostcode));
-  std::map<int, std::vector<Record>> sections = std::move(letterSections);
+  std::map<int, std::vector<Record>> sections = std::move(filed.byLetter);
   for (size_t g = 0; g < groups.size(); ++g) {
     const int key = kFirstPostcodeKey + static_cast<int>(g);
     auto& section = sections[key];
     for (int postcode : groups[g]) {
       out[static_cast<size_t>(format::KeyTablePos(postcode) - 1)] = static_cast<char>(key);
-      const auto& records = byPostcode[postcode];
+      const auto& records = filed.byPostcode[postcode];
       section.insert(section.end(), records.begin(), records.end());
     }
   }
 
+  const int highestKey = format::kLastLetterKey + static_cast<int>(groups.size());
   const size_t tableStart = out.size();
   out.resize(tableStart + 4 * static_cast<size_t>(highestKey - format::kFirstSectionKey + 1), '\0');
   for (int key = format::kFirstSectionKey; key <= highestKey; ++key) {
@@ -208,7 +205,26 @@ BuildResult BuildListFile(const std::vector<InputFile>& inputs) {
   }
   if (out.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
     throw BuildError("the lists are too large for one data file");
-  result.bytes = std::move(out);
+  return out;
+}
+
+}  // namespace
+
+BuildResult BuildListFile(const std::vector<InputFile>& inputs) {
+  if (inputs.empty()) throw BuildError("no input lists given");
+  std::vector<Locality> all;
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    PostcodeList list = ReadPostcodeList(inputs[i], i);
+    std::move(list.localities.begin(), list.localities.end(), std::back_inserter(all));
+  }
+  std::vector<Locality> localities = MergeLocalities(std::move(all));
+  // Warnings in the order of the inputs, whichever line a merge kept.
+  std::stable_sort(localities.begin(), localities.end(), [](const auto& a, const auto& b) {
+    return std::tie(a.input, a.line) < std::tie(b.input, b.line);
+  });
+
+  BuildResult result;
+  result.bytes = WriteListFile(FileLocalities(localities, inputs, result.warnings));
   return result;
 }
 
