@@ -166,6 +166,16 @@ TEST(BuilderMklstTool, CheckReportsProblemsAndUsageErrors) {
   EXPECT_THAT(check.out, HasSubstr("broken.lst: section 91 (from position"));
   EXPECT_THAT(check.out, HasSubstr("broken.lst: 1 problem"));
 
+  // Any bytes at all: every key byte below 65 and every letter section outside
+  // the file, far more problems than are shown.
+  dir.Write("noise.lst", std::string(20000, '\x01'));
+  const ToolRun noise = Mklst(dir.Path(), "--check noise.lst");
+  EXPECT_EQ(noise.status, 1);
+  EXPECT_THAT(noise.out, HasSubstr("noise.lst: ... and 8826 more problems"));
+  EXPECT_THAT(
+      noise.out,
+      HasSubstr("noise.lst: 0 records in 0 sections; 9000 postcodes\nnoise.lst: 9026 problems"));
+
   const std::vector<std::pair<std::string, std::string>> usage = {
       {"--check absent.lst", "absent.lst: cannot read"}, {"", "give the postcode lists"},
       {"--check good.lst in.csv", "excludes"},           {"--check good.lst -o x.lst", "excludes"},

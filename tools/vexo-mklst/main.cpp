@@ -28,10 +28,17 @@ int Check(const std::string& path) {
     return kUsage;
   }
   const auto report = vexo::builder::CheckListFile(bytes);
-  for (const auto& problem : report.problems) std::cout << path << ": " << problem << '\n';
-  std::cout << path << ": " << report.records << " records in " << report.sections
-            << " sections; largest section " << SectionName(report.largestSectionKey) << " with "
-            << report.largestSectionRecords << " records";
+  // A file that is no list file at all has thousands; the first ones tell the story.
+  constexpr size_t kShownProblems = 200;
+  for (size_t i = 0; i < report.problems.size() && i < kShownProblems; ++i)
+    std::cout << path << ": " << report.problems[i] << '\n';
+  if (report.problems.size() > kShownProblems)
+    std::cout << path << ": ... and " << report.problems.size() - kShownProblems
+              << " more problems\n";
+  std::cout << path << ": " << report.records << " records in " << report.sections << " sections";
+  if (report.largestSectionKey != 0)
+    std::cout << "; largest section " << SectionName(report.largestSectionKey) << " with "
+              << report.largestSectionRecords << " records";
   if (report.largestPostcodeSectionKey != 0)
     std::cout << ", largest postcode section " << report.largestPostcodeSectionKey << " with "
               << report.largestPostcodeSectionRecords << " records";
