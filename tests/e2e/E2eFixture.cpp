@@ -30,6 +30,10 @@ std::string KeyboardName(const ::testing::TestParamInfo<Keyboard>& info) {
   return info.param.layout + (info.param.capsLock ? "_CapsLock" : "");
 }
 
+void PrintTo(const Keyboard& keyboard, std::ostream* out) {
+  *out << keyboard.layout << (keyboard.capsLock ? " with Caps Lock" : "");
+}
+
 std::string Visible(const std::string& utf8) {
   std::string out;
   for (char c : utf8) out += c == '\t' ? std::string("<TAB>") : std::string(1, c);

@@ -17,6 +17,7 @@ struct Keyboard {
   bool capsLock = false;
 };
 std::string KeyboardName(const ::testing::TestParamInfo<Keyboard>& info);
+void PrintTo(const Keyboard& keyboard, std::ostream* out);
 
 // How many times each case runs; every run must deliver exactly.
 inline constexpr int kRepeats = 3;

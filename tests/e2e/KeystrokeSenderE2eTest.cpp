@@ -38,9 +38,12 @@ class SenderE2eTest : public DesktopTest {
   }
 };
 
+// The slower cases (batches, restore delays) run on one layout of each kind.
+class SenderKeymapE2eTest : public SenderE2eTest {};
+
 // More characters are missing on most layouts than there are free keycodes:
 // they go out in batches, so this takes a few seconds.
-TEST_P(SenderE2eTest, EveryWindows1252CharacterArrivesExactlyAndTheKeyboardIsRestored) {
+TEST_P(SenderKeymapE2eTest, EveryWindows1252CharacterArrivesExactlyAndTheKeyboardIsRestored) {
   const std::string expected = AllCp1252Characters();
   StartTarget();
   auto sender = StartSender(expected);
@@ -52,7 +55,7 @@ TEST_P(SenderE2eTest, EveryWindows1252CharacterArrivesExactlyAndTheKeyboardIsRes
       << "keys added for missing characters were not removed";
 }
 
-TEST_P(SenderE2eTest, KeysLeftByAKilledSenderAreGivenBackByTheNextOne) {
+TEST_P(SenderKeymapE2eTest, KeysLeftByAKilledSenderAreGivenBackByTheNextOne) {
   const std::string expected = "4000\tLiège Œuvre ÿŸ €";
   for (int run = 0; run < kRepeats; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
@@ -113,6 +116,9 @@ TEST_P(SenderE2eTest, NothingIsTypedWhenThePreviousWindowIsGone) {
 INSTANTIATE_TEST_SUITE_P(Keyboards, SenderE2eTest,
                          ::testing::Values(Keyboard{"us", false}, Keyboard{"be", false},
                                            Keyboard{"be", true}, Keyboard{"us", true}),
+                         KeyboardName);
+INSTANTIATE_TEST_SUITE_P(Keyboards, SenderKeymapE2eTest,
+                         ::testing::Values(Keyboard{"us", false}, Keyboard{"be", true}),
                          KeyboardName);
 
 }  // namespace
