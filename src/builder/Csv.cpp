@@ -27,6 +27,8 @@ class CsvScanner {
 
  private:
   bool AtEnd() const { return pos_ >= text_.size(); }
+  // Blanks around a quoted field, unless the blank is the delimiter itself.
+  bool IsPadding(char32_t ch) const { return (ch == U' ' || ch == U'\t') && ch != delimiter_; }
   bool AtLineEnd() const { return !AtEnd() && (text_[pos_] == U'\n' || text_[pos_] == U'\r'); }
 
   // Steps over one LF, CRLF or CR; does nothing elsewhere.
@@ -60,7 +62,7 @@ class CsvScanner {
   std::u32string Field() {
     // Blanks before an opening quote belong to no one.
     size_t start = pos_;
-    while (start < text_.size() && (text_[start] == U' ' || text_[start] == U'\t')) ++start;
+    while (start < text_.size() && IsPadding(text_[start])) ++start;
     if (start < text_.size() && text_[start] == U'"') {
       pos_ = start;
       return QuotedField();
@@ -91,7 +93,7 @@ class CsvScanner {
       field.push_back(ch);
       ++pos_;
     }
-    while (!AtEnd() && (text_[pos_] == U' ' || text_[pos_] == U'\t')) ++pos_;
+    while (!AtEnd() && IsPadding(text_[pos_])) ++pos_;
     if (!AtEnd() && !AtLineEnd() && text_[pos_] != delimiter_)
       throw CsvError(line_, "text follows the closing quote of a field");
     return field;

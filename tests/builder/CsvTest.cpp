@@ -49,6 +49,9 @@ TEST(BuilderCsv, ReadsFieldsQuotesAndLineNumbers) {
       {"trailing delimiter", "a,\n", {{1, {"a", ""}}}},
   };
   for (const auto& c : cases) EXPECT_EQ(Parse(c.text), c.rows) << c.what;
+  // A tab delimiter is never taken for padding around a quoted field.
+  EXPECT_EQ(Parse("1000\t\t\"X\"\t \"Y\" \t", U'\t'),
+            (std::vector<Row>{{1, {"1000", "", "X", "Y", ""}}}));
 }
 
 TEST(BuilderCsv, ReportsBrokenQuotesWithTheirLine) {
