@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,12 @@ namespace vexo {
 namespace {
 
 std::string SystemReason(int error) { return std::strerror(error); }
+
+// The first read of an action is small (a key byte, a section table entry, the
+// first batch of a search); each further read within the same action doubles,
+// so that scanning a long section costs a handful of system calls.
+constexpr size_t kFirstReadAhead = 4096;
+constexpr size_t kMaxReadAhead = 64 * 1024;
 
 void CheckPosition(int32_t pos) {
   if (pos < 1) throw VexoError("read at position " + std::to_string(pos) + ", below 1");
@@ -35,6 +42,7 @@ ListFileReader& ListFileReader::operator=(ListFileReader&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
+    BeginAction();
   }
   return *this;
 }
@@ -76,21 +84,41 @@ void ListFileReader::Open(const std::string& path) {
   }
   if (fd_ >= 0) ::close(fd_);
   fd_ = fd;
+  BeginAction();
 }
 
 void ListFileReader::ReadBytes(int32_t pos, unsigned char* out, int count) const {
   CheckPosition(pos);
-  std::memset(out, 0, static_cast<size_t>(count));
   if (fd_ < 0) throw VexoError("the data file is not open");
-  auto offset = static_cast<off_t>(pos) - 1;
+  const int64_t offset = int64_t{pos} - 1;
+  const auto size = static_cast<size_t>(count);
+  if (size > kFirstReadAhead) throw VexoError("read of " + std::to_string(count) + " bytes at once");
+  if (buffer_.empty() || offset < bufferStart_ ||
+      offset + count > bufferStart_ + static_cast<int64_t>(buffer_.size()))
+    Fill(offset);
+  std::memcpy(out, buffer_.data() + (offset - bufferStart_), size);
+}
+
+void ListFileReader::BeginAction() const {
+  buffer_.clear();
+  nextReadAhead_ = kFirstReadAhead;
+}
+
+void ListFileReader::Fill(int64_t offset) const {
+  const size_t length = std::max(nextReadAhead_, kFirstReadAhead);
+  nextReadAhead_ = std::min(length * 2, kMaxReadAhead);
+  buffer_.assign(length, 0);
+  bufferStart_ = offset;
   size_t done = 0;
   // A short read is the end of the file: the rest stays 0.
-  while (done < static_cast<size_t>(count)) {
-    const ssize_t got = ::pread(fd_, out + done, static_cast<size_t>(count) - done,
-                                offset + static_cast<off_t>(done));
+  while (done < length) {
+    const ssize_t got = ::pread(fd_, buffer_.data() + done, length - done,
+                                static_cast<off_t>(offset) + static_cast<off_t>(done));
     if (got < 0) {
       if (errno == EINTR) continue;
-      throw VexoError("read failed: " + SystemReason(errno));
+      const int error = errno;
+      buffer_.clear();
+      throw VexoError("read failed: " + SystemReason(error));
     }
     if (got == 0) break;
     done += static_cast<size_t>(got);

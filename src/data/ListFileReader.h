@@ -3,13 +3,19 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vexo {
 
 // Reads the postcode list file by position (counted from 1). The file is opened
-// once, read-only, and held until the object dies. Every read goes to the file as
-// it is on disk at that moment, so a file that another program truncates or
-// rewrites while we hold it never crashes us: bytes beyond the end read as 0.
+// once, read-only, and held until the object dies. Reads go through the open
+// descriptor (pread, never a mapping), so a file that another program truncates
+// or rewrites while we hold it never crashes us: bytes beyond the end read as 0.
+// A file renamed over ours is not seen; the descriptor still reads the old one.
+//
+// Reads are served from a small read-ahead buffer, which BeginAction() drops:
+// each user action (a classification, a new search, a continuation) starts with
+// it, so that every action sees the file as it is on disk at that moment.
 class ListFileReader {
  public:
   ListFileReader() = default;
@@ -42,8 +48,18 @@ class ListFileReader {
   // The raw bytes from pos; bytes beyond the end of the file are 0.
   void ReadBytes(int32_t pos, unsigned char* out, int count) const;
 
+  // Forgets the read-ahead: the next read goes to the file.
+  void BeginAction() const;
+
  private:
+  void Fill(int64_t offset) const;
+
   int fd_ = -1;
+  // Bytes of the file from offset bufferStart_, as read at the last Fill; the
+  // part beyond the end of the file at that moment is 0.
+  mutable std::vector<unsigned char> buffer_;
+  mutable int64_t bufferStart_ = 0;
+  mutable size_t nextReadAhead_ = 0;  // length of the next Fill
 };
 
 }  // namespace vexo

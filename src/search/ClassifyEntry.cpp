@@ -44,6 +44,7 @@ EntryOutcome ClassifyEntry(std::u32string_view text, const ListFileReader& reade
       outcome.kind = EntryKind::Rejected;
       return outcome;
     }
+    reader.BeginAction();
     const uint8_t key = reader.ReadByte(position);
     if (key == format::kNoSuchPostcode) {
       outcome.kind = EntryKind::Rejected;

@@ -1,10 +1,13 @@
 #include "search/Scan.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <limits>
 #include <optional>
 #include <string>
 
+#include "data/Cp1252.h"
 #include "data/ListFileFormat.h"
 #include "data/ListFileReader.h"
 #include "data/VexoError.h"
@@ -24,38 +27,66 @@ int32_t Advance(int32_t pos, int64_t step) {
 }
 
 // The compared span of a block: from character `start` (counted from 1),
-// `length` characters, fewer where the block ends first.
-std::u32string_view ComparedSpan(std::u32string_view block, int16_t start, int16_t length) {
+// `length` characters, fewer where the block ends first. Returns [first, last).
+std::pair<size_t, size_t> ComparedSpan(int16_t start, int16_t length) {
   if (start < 1 || length < 0) throw VexoError("invalid compared span");
-  const auto offset = static_cast<size_t>(start - 1);
-  if (offset >= block.size()) return {};
-  return block.substr(offset, static_cast<size_t>(length));
+  const auto first = std::min<size_t>(static_cast<size_t>(start - 1), format::kBlockSize);
+  const auto last = std::min<size_t>(first + static_cast<size_t>(length), format::kBlockSize);
+  return {first, last};
 }
+
+std::u32string Decode(const unsigned char* bytes, size_t count) {
+  std::u32string text(count, U'\0');
+  for (size_t i = 0; i < count; ++i) text[i] = DecodeCp1252(bytes[i]);
+  return text;
+}
+
+// FillList within the current action: the read-ahead of the reader stays.
+void FillListInAction(SearchState& state, const ListFileReader& reader, ResultList& list,
+                      int16_t counter, int16_t limit);
 
 }  // namespace
 
 void StartSearch(SearchState& state, const ListFileReader& reader, ResultList& list, uint8_t key) {
+  reader.BeginAction();
   list.Clear();
   const int32_t offset = reader.ReadInt32(static_cast<int32_t>(format::SectionTablePos(key)));
   state.NextPos = Advance(offset, 1);
   state.PendingLen = reader.ReadByte(state.NextPos);
-  FillList(state, reader, list, 1, state.RowCapacity);
+  FillListInAction(state, reader, list, 1, state.RowCapacity);
   list.Select(0);
 }
 
 void FillList(SearchState& state, const ListFileReader& reader, ResultList& list, int16_t counter,
               int16_t limit) {
+  reader.BeginAction();
+  FillListInAction(state, reader, list, counter, limit);
+}
+
+namespace {
+
+void FillListInAction(SearchState& state, const ListFileReader& reader, ResultList& list,
+                      int16_t counter, int16_t limit) {
   // Wider than the 16-bit counter, so that a limit of 32767 cannot overflow it.
   int32_t count = counter;
-  std::optional<CompiledPattern> pattern;  // parsed when the first record is compared
+  // Both checked when the first record is compared, as the comparison would.
+  std::optional<CompiledPattern> pattern;
+  std::pair<size_t, size_t> span;
+  // The 48-byte block of ReadBlock, decoded only where it is compared or listed.
+  std::array<unsigned char, format::kBlockSize> block{};
+  std::u32string subject;
   while (state.PendingLen != 0 && count <= limit) {
     state.NextPos = Advance(state.NextPos, 1);
-    const std::u32string block = reader.ReadBlock(state.NextPos);
-    if (!pattern) pattern.emplace(state.MatchPattern);
-    const std::u32string subject =
-        ToLower1252(ComparedSpan(block, state.MatchStart, state.MatchLength));
+    reader.ReadBytes(state.NextPos, block.data(), format::kBlockSize);
+    if (!pattern) {
+      span = ComparedSpan(state.MatchStart, state.MatchLength);
+      pattern.emplace(state.MatchPattern);
+    }
+    subject.clear();
+    for (size_t i = span.first; i < span.second; ++i)
+      subject.push_back(ToLower1252(DecodeCp1252(block[i])));
     if (pattern->Matches(subject)) {
-      list.Append(block.substr(0, std::min<size_t>(state.PendingLen, block.size())));
+      list.Append(Decode(block.data(), std::min<size_t>(state.PendingLen, block.size())));
       ++count;
     }
     state.NextPos = Advance(state.NextPos, state.PendingLen);
@@ -63,13 +94,15 @@ void FillList(SearchState& state, const ListFileReader& reader, ResultList& list
   }
 }
 
+}  // namespace
+
 bool ContinueSearch(SearchState& state, const ListFileReader& reader, ResultList& list) {
   if (state.PendingLen == 0) return true;
   // With RowCapacity at 1000 or more a continuation has no room left.
   const int32_t first = int32_t{state.RowCapacity} + 1;
   if (first > 1000) return true;
   try {
-    FillList(state, reader, list, static_cast<int16_t>(first), 1000);
+    FillList(state, reader, list, static_cast<int16_t>(first), 1000);  // a fresh read-ahead
   } catch (const VexoError&) {
     state.PendingLen = 0;
     return false;

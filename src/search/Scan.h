@@ -16,6 +16,8 @@ class ListFileReader;
 void StartSearch(SearchState& state, const ListFileReader& reader, ResultList& list, uint8_t key);
 
 // Appends matching records while a record is pending and counter <= limit.
+// StartSearch, FillList and ContinueSearch each begin a new read action, so
+// each reads the file as it is on disk when it starts.
 void FillList(SearchState& state, const ListFileReader& reader, ResultList& list, int16_t counter,
               int16_t limit);
 

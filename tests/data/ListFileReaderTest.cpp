@@ -106,8 +106,11 @@ TEST_F(Reads, BeyondTheEndReadsZeroAndBelowOneFails) {
 }
 
 TEST_F(Reads, FileChangedWhileOpen) {
-  // Rewritten in place: seen as it is now, shorter or longer.
+  // Rewritten in place: the next action sees it as it is now, shorter or longer.
+  EXPECT_EQ(reader_.ReadByte(6), 'A');
   std::ofstream(path_, std::ios::binary | std::ios::trunc) << "\x09";
+  EXPECT_EQ(reader_.ReadByte(6), 'A');  // still the read-ahead of this action
+  reader_.BeginAction();
   EXPECT_EQ(reader_.ReadByte(1), 9);
   EXPECT_EQ(reader_.ReadByte(6), 0);
   EXPECT_EQ(reader_.ReadBlock(1), U"\t" + std::u32string(47, U'\0'));
@@ -115,6 +118,7 @@ TEST_F(Reads, FileChangedWhileOpen) {
   // Replaced by another file under the same name: the open file is still read.
   const std::string replacement = dir_.Write("New.lst", "\x05");
   std::filesystem::rename(replacement, path_);
+  reader_.BeginAction();
   EXPECT_EQ(reader_.ReadByte(1), 9);
   ListFileReader fresh;
   fresh.Open(path_);

@@ -62,7 +62,9 @@ TEST(ParseNumber, AcceptsTheGeneralNotationsAndNothingElse) {
     SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
     const auto value = ParseNumber(c.text, *c.format);
     ASSERT_EQ(value.has_value(), c.value.has_value());
-    if (value) EXPECT_EQ(*value, *c.value);
+    if (value) {
+      EXPECT_EQ(*value, *c.value);
+    }
   }
 }
 

@@ -62,7 +62,8 @@ TEST(Scan, AccentsOfTheRecordMatchPlainVowels) {
 }
 
 TEST(Scan, LongRecordIsCutTo48AndTheNextIsStillFound) {
-  const std::string longName = "1234 L" + std::string(70, 'X');
+  std::string longName = "1234 L";
+  longName.append(70, 'X');
   test::OpenList file(test::ListFileBuilder().Section('L', {longName, "2500 LIER"}));
   SearchState state = NameSearch(U"l", 20);
   VectorResultList list;
@@ -161,7 +162,7 @@ TEST(Scan, FailedContinuationEndsTheScanAndKeepsTheRows) {
   VectorResultList list;
   StartSearch(state, file.reader, list, 'B');
   ASSERT_NE(state.PendingLen, 0);
-  state.MatchPattern = U"[";
+  state.MatchPattern = BuildNamePattern(U"b[");
   EXPECT_FALSE(ContinueSearch(state, file.reader, list));
   EXPECT_EQ(state.PendingLen, 0);
   EXPECT_EQ(Rows(list), (Strings{"1000 BRUSSEL"}));
