@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 vexo=${1:-build/default/bin/Vexo}
 out=${2:-docs/screenshot.png}
-search=${3:-an}
+search=${3-an}
 [[ -x "$vexo" ]] || { echo "screenshot: $vexo not built (cmake --build --preset default)" >&2; exit 1; }
 
 work=$(mktemp -d)
@@ -37,7 +37,7 @@ wid=$(xdotool search --sync --onlyvisible --name '^Belgische postnummers$' | hea
 xdotool windowactivate --sync "$wid"
 xdotool mousemove 0 0  # no tooltip over the entry
 sleep 0.3
-xdotool type --delay 60 --window "$wid" "$search"
+[[ -n "$search" ]] && xdotool type --delay 60 --window "$wid" "$search"
 sleep 0.5
 
 # The window manager's frame is the parent of our window: crop to it.
