@@ -179,7 +179,9 @@ class Checker {
         if (forPostcodes && record.letter) CheckFoundByName(record, at);
       }
     }
-    for (const auto& [postcode, key] : keyOf_) {
+    for (const auto& entry : keyOf_) {
+      const int postcode = entry.first;
+      const int key = entry.second;
       const Section* section = Usable(key);
       if (!section) continue;
       const bool listed = std::any_of(section->records.begin(), section->records.end(),
