@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,38 @@ TEST(LookUpEntry, WhatHappensToAPendingScan) {
   EXPECT_EQ(LookUpEntry(U"", state, file.reader, list, f).result, LookupResult::Cleared);
   EXPECT_EQ(state.PendingLen, 0);
   EXPECT_TRUE(list.Rows().empty());
+}
+
+TEST(LookUpEntry, SeesTheFileAsItIsAtEachSearch) {
+  test::OpenList file(test::SampleList());
+  SearchState state;
+  state.RowCapacity = 20;
+  VectorResultList list;
+  ASSERT_EQ(LookUpEntry(U"bru", state, file.reader, list, kC).result, LookupResult::Listed);
+
+  // Another program rewrites the file in place.
+  test::ListFileBuilder updated;
+  updated.Key(1000, 91).Section(91, {"1000 BRUSSEL-CENTRUM"});
+  updated.Section('B', {"1000 BRUSSEL-CENTRUM"});
+  const std::string bytes = updated.Bytes();
+  std::filesystem::resize_file(file.path, 0);
+  std::ofstream(file.path, std::ios::binary) << bytes;
+  EXPECT_EQ(LookUpEntry(U"bru", state, file.reader, list, kC).result, LookupResult::Listed);
+  EXPECT_EQ(Rows(list), (Strings{"1000 BRUSSEL-CENTRUM"}));
+
+  // Truncated at any length, every search ends in rows or a rejection.
+  for (const size_t length : {bytes.size() - 5, size_t{9100}, size_t{9003}, size_t{4000}, size_t{0}}) {
+    std::filesystem::resize_file(file.path, length);
+    for (const std::u32string text : {U"1000", U"bru", U"b", U"zz"}) {
+      const LookupOutcome outcome = LookUpEntry(text, state, file.reader, list, kC);
+      const bool listed = outcome.result == LookupResult::Listed;
+      EXPECT_TRUE(listed || outcome.result == LookupResult::Rejected) << length;
+      EXPECT_EQ(listed, !list.Rows().empty() && outcome.reason.empty()) << length;
+    }
+  }
+  std::filesystem::resize_file(file.path, 0);
+  EXPECT_EQ(LookUpEntry(U"bru", state, file.reader, list, kC).reason,
+            "geen gemeente begint met \"bru\"");
 }
 
 }  // namespace
