@@ -34,8 +34,8 @@ long WindowPid(Display* display, Window window) {
   unsigned long after = 0;
   unsigned char* data = nullptr;
   long pid = -1;
-  if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                         &count, &after, &data) == Success &&
+  if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                         &after, &data) == Success &&
       data != nullptr) {
     if (format == 32 && count == 1) pid = *reinterpret_cast<long*>(data);
     XFree(data);
@@ -51,7 +51,10 @@ long ResidentKilobytes(pid_t pid) {
   return -1;
 }
 
-int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }  // windows may vanish under us
+// Windows may vanish while we look at them.
+int IgnoreXErrors(Display*, XErrorEvent*) {
+  return 0;
+}
 
 }  // namespace
 
@@ -96,8 +99,9 @@ int main(int argc, char* argv[]) {
     if (XPending(display) == 0) {
       pollfd fd{ConnectionNumber(display), POLLIN, 0};
       const auto waited = Clock::now() - start;
-      const int left = timeoutMs - static_cast<int>(
-          std::chrono::duration_cast<std::chrono::milliseconds>(waited).count());
+      const int left =
+          timeoutMs -
+          static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count());
       if (left <= 0 || poll(&fd, 1, left) <= 0) break;
     }
     XEvent event;

@@ -5,6 +5,7 @@
 // Qt's event delivery, key preview, the search, the list and its painting.
 //   vexo-key-latency [--data FILE] [--rounds N]
 // Needs an X display with a window manager (the window must get the focus).
+#include <CLI/CLI.hpp>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -12,7 +13,6 @@
 #include <QListWidget>
 #include <QTimer>
 #include <algorithm>
-#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -48,8 +48,9 @@ std::vector<Step> Script() {
   std::vector<Step> steps;
   // Names found in the sample list and in bpost's list alike, so every
   // letter lists rows and repaints the list.
-  for (const char* name : {"bruxelles", "antwerpen", "gent", "leuven", "hasselt", "mechelen",
-                           "namur", "brugge", "kortrijk", "aalst", "oostende", "charleroi", "mons"}) {
+  for (const char* name :
+       {"bruxelles", "antwerpen", "gent", "leuven", "hasselt", "mechelen", "namur", "brugge",
+        "kortrijk", "aalst", "oostende", "charleroi", "mons"}) {
     for (const char* c = name; *c != '\0'; ++c) steps.push_back({std::string(1, *c), true});
     steps.push_back({"Escape", true});  // empties the entry and the list
   }

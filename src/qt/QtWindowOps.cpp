@@ -21,7 +21,9 @@
 
 // The icon is compiled into this static library; its resource has to be
 // registered by name, and that cannot be done from inside a namespace.
-static void RegisterResources() { Q_INIT_RESOURCE(vexo); }
+static void RegisterResources() {
+  Q_INIT_RESOURCE(vexo);
+}
 
 namespace vexo {
 
@@ -119,10 +121,16 @@ void QtWindowOps::SetKeystrokeSender(std::unique_ptr<KeystrokeSender> sender) {
   sender_ = std::move(sender);
 }
 
-void QtWindowOps::SetEvents(WindowEvents* events) { events_ = events; }
+void QtWindowOps::SetEvents(WindowEvents* events) {
+  events_ = events;
+}
 
-QLineEdit* QtWindowOps::Text1() const { return text1_; }
-QListWidget* QtWindowOps::List1() const { return list1_; }
+QLineEdit* QtWindowOps::Text1() const {
+  return text1_;
+}
+QListWidget* QtWindowOps::List1() const {
+  return list1_;
+}
 
 // --- Twips -----------------------------------------------------------------
 // Windows measures twips against the screen's logical resolution, not its
@@ -141,12 +149,18 @@ double QtWindowOps::TwipsPerPixelY() const {
   return kTwipsPerInch / (dpi > 0 ? dpi : 96.0);
 }
 
-int QtWindowOps::PixelsX(double twips) const { return ClampToInt(twips / TwipsPerPixelX()); }
-int QtWindowOps::PixelsY(double twips) const { return ClampToInt(twips / TwipsPerPixelY()); }
+int QtWindowOps::PixelsX(double twips) const {
+  return ClampToInt(twips / TwipsPerPixelX());
+}
+int QtWindowOps::PixelsY(double twips) const {
+  return ClampToInt(twips / TwipsPerPixelY());
+}
 
 // --- Text1 -----------------------------------------------------------------
 
-std::u32string QtWindowOps::Text1Text() const { return ToU32String(text1_->text()); }
+std::u32string QtWindowOps::Text1Text() const {
+  return ToU32String(text1_->text());
+}
 
 void QtWindowOps::SetText1Text(const std::u32string& text) {
   // QLineEdit signals textChanged only when the text really changes.
@@ -171,13 +185,19 @@ void QtWindowOps::SetText1SelLength(int32_t length) {
   }
 }
 
-void QtWindowOps::FocusText1() { text1_->setFocus(Qt::OtherFocusReason); }
+void QtWindowOps::FocusText1() {
+  text1_->setFocus(Qt::OtherFocusReason);
+}
 
 // --- List1 -----------------------------------------------------------------
 
-void QtWindowOps::List1Clear() { list1_->clear(); }
+void QtWindowOps::List1Clear() {
+  list1_->clear();
+}
 
-void QtWindowOps::List1AddItem(const std::u32string& row) { list1_->addItem(ToQString(row)); }
+void QtWindowOps::List1AddItem(const std::u32string& row) {
+  list1_->addItem(ToQString(row));
+}
 
 int16_t QtWindowOps::List1ListCount() const {
   return static_cast<int16_t>(std::min(list1_->count(), int{std::numeric_limits<int16_t>::max()}));
@@ -208,7 +228,9 @@ std::u32string QtWindowOps::List1SelectedText() const {
   return selected.isEmpty() ? std::u32string() : ToU32String(selected.front()->text());
 }
 
-double QtWindowOps::List1Height() const { return list1_->height() * TwipsPerPixelY(); }
+double QtWindowOps::List1Height() const {
+  return list1_->height() * TwipsPerPixelY();
+}
 
 void QtWindowOps::SetList1Height(double twips) {
   list1_->resize(list1_->width(), std::max(0, PixelsY(twips)));
@@ -216,10 +238,16 @@ void QtWindowOps::SetList1Height(double twips) {
 
 // --- Form1 -----------------------------------------------------------------
 
-QSize QtWindowOps::OuterPixels() const { return size() + frameExtra_; }
+QSize QtWindowOps::OuterPixels() const {
+  return size() + frameExtra_;
+}
 
-double QtWindowOps::FormWidth() const { return OuterPixels().width() * TwipsPerPixelX(); }
-double QtWindowOps::FormHeight() const { return OuterPixels().height() * TwipsPerPixelY(); }
+double QtWindowOps::FormWidth() const {
+  return OuterPixels().width() * TwipsPerPixelX();
+}
+double QtWindowOps::FormHeight() const {
+  return OuterPixels().height() * TwipsPerPixelY();
+}
 
 void QtWindowOps::SetFormWidth(double twips) {
   resize(std::max(0, PixelsX(twips) - frameExtra_.width()), height());
@@ -338,8 +366,8 @@ bool QtWindowOps::IsKeyTarget(QObject* watched) const {
 
 bool QtWindowOps::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  const bool input = type == QEvent::KeyPress || type == QEvent::KeyRelease ||
-                     type == QEvent::InputMethod;
+  const bool input =
+      type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::InputMethod;
   if (!input || forwarding_ || !IsKeyTarget(watched)) return QWidget::eventFilter(watched, event);
   if (ended_) return true;
   if (events_ == nullptr) return false;
@@ -379,8 +407,8 @@ bool QtWindowOps::PreviewKeyPress(QObject* target, QKeyEvent* event) {
   QString kept;
   if (!FilterCharacters(event->text(), kept)) return false;
   if (ended_ || kept.isEmpty()) return true;  // the handler discarded the character
-  QKeyEvent rewritten(event->type(), event->key(), event->modifiers(), kept,
-                      event->isAutoRepeat(), static_cast<ushort>(event->count()));
+  QKeyEvent rewritten(event->type(), event->key(), event->modifiers(), kept, event->isAutoRepeat(),
+                      static_cast<ushort>(event->count()));
   forwarding_ = true;
   QCoreApplication::sendEvent(target, &rewritten);
   forwarding_ = false;

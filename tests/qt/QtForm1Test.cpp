@@ -145,8 +145,8 @@ TEST_F(QtForm1Test, ADoubleClickSendsTheClickedRow) {
   const QRect row = List1().visualItemRect(List1().item(2));
   DoubleClick(List1().viewport(), row.center());
   ASSERT_EQ(sent.size(), 1U);
-  EXPECT_EQ(sent[0], KeystrokeSequence({Keystroke::Text(U"5537"), Keystroke::Tab(),
-                                        Keystroke::Text(U"Anhée")}));
+  EXPECT_EQ(sent[0], KeystrokeSequence(
+                         {Keystroke::Text(U"5537"), Keystroke::Tab(), Keystroke::Text(U"Anhée")}));
   EXPECT_TRUE(window.isMinimized());
 }
 

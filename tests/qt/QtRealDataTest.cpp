@@ -60,7 +60,8 @@ TEST(QtRealDataTest, AccentedNamesAndPostcodesOnBpostsList) {
   TypeText(window, QStringLiteral("4000"));
   const QStringList rows = Rows(*window.List1());
   ASSERT_GE(rows.size(), 3);
-  for (const QString& row : rows) EXPECT_TRUE(row.startsWith(QStringLiteral("4000 "))) << row.toStdString();
+  for (const QString& row : rows)
+    EXPECT_TRUE(row.startsWith(QStringLiteral("4000 "))) << row.toStdString();
 
   PressKey(window, Qt::Key_Insert);
   ASSERT_EQ(sent.size(), 1U);

@@ -160,7 +160,8 @@ TEST_F(QtWindowOpsTest, KeyReleasesCarryWindowsKeyCodesAndTheShiftState) {
       {Qt::Key_Meta, Qt::NoModifier, "KeyUp 0 0"},
   };
   for (const Case& c : cases) {
-    for (QWidget* focus : {static_cast<QWidget*>(window.Text1()), static_cast<QWidget*>(window.List1())}) {
+    for (QWidget* focus :
+         {static_cast<QWidget*>(window.Text1()), static_cast<QWidget*>(window.List1())}) {
       focus->setFocus();
       events.Take();
       PressKey(window, c.key, {}, c.modifiers);
