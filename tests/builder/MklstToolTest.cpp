@@ -176,7 +176,10 @@ TEST(BuilderMklstTool, CheckReportsProblemsAndUsageErrors) {
       noise.out,
       HasSubstr("noise.lst: 0 records in 0 sections; 9000 postcodes\nnoise.lst: 9026 problems"));
 
+  ASSERT_EQ(::mkfifo((dir.Path() / "pipe").c_str(), 0600), 0);
   const std::vector<std::pair<std::string, std::string>> usage = {
+      {"-o x.lst pipe", "pipe: cannot read: not an ordinary file"},
+      {"--check pipe", "pipe: cannot read: not an ordinary file"},
       {"--check absent.lst", "absent.lst: cannot read"}, {"", "give the postcode lists"},
       {"--check good.lst in.csv", "excludes"},           {"--check good.lst -o x.lst", "excludes"},
       {"--no-such-option in.csv", "no-such-option"},
