@@ -284,10 +284,15 @@ void QtWindowOps::LearnFrame() {
 }
 
 // The limits also hold while the user drags the frame, not only after the
-// resize handler has sprung the window back.
+// resize handler has sprung the window back. Whole pixels that keep within
+// them: at most 4815 twips wide, at least 2000 twips high.
 void QtWindowOps::ApplySizeLimits() {
-  setMaximumWidth(std::max(1, PixelsX(design::kMaxOuterWidth) - frameExtra_.width()));
-  setMinimumHeight(std::max(0, PixelsY(design::kMinOuterHeight) - frameExtra_.height()));
+  const auto maxOuterWidth =
+      static_cast<int>(std::floor(design::kMaxOuterWidth / TwipsPerPixelX() + 1e-9));
+  const auto minOuterHeight =
+      static_cast<int>(std::ceil(design::kMinOuterHeight / TwipsPerPixelY() - 1e-9));
+  setMaximumWidth(std::max(1, maxOuterWidth - frameExtra_.width()));
+  setMinimumHeight(std::max(0, minOuterHeight - frameExtra_.height()));
 }
 
 // Runs Form_Resize once per real change of the outer size or the state. Qt

@@ -204,12 +204,11 @@ TEST_F(QtWindowOpsTest, ResizeRunsOncePerRealChangeOfTheWindow) {
 }
 
 TEST_F(QtWindowOpsTest, SizeLimitsHoldWhileDragging) {
-  const double perX = window.TwipsPerPixelX();
-  const double perY = window.TwipsPerPixelY();
   window.resize(window.width() + 400, 10);  // as far as a drag can go
   QApplication::processEvents();
-  EXPECT_LE(window.FormWidth(), design::kMaxOuterWidth + perX / 2);
-  EXPECT_GE(window.FormHeight(), design::kMinOuterHeight - perY / 2);
+  EXPECT_LE(window.FormWidth(), design::kMaxOuterWidth);
+  EXPECT_GE(window.FormHeight(), design::kMinOuterHeight);
+  EXPECT_EQ(events.Take(), Log({"Resize"}));
 }
 
 TEST_F(QtWindowOpsTest, OnlyTheUsersScrollingRunsTheScrollHandler) {
