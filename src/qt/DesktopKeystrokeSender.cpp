@@ -33,7 +33,7 @@ class ClickToHideLabel : public QLabel {
 }  // namespace
 
 void Notice::Show(const QString& line) {
-  std::fprintf(stderr, "Vexo: %s\n", line.toUtf8().constData());
+  std::fprintf(stderr, "%s\n", line.toUtf8().constData());
   std::fflush(stderr);
   if (label_ == nullptr) {
     // A tooltip window is override-redirect on X11: the window manager never
@@ -63,7 +63,9 @@ DesktopKeystrokeSender::DesktopKeystrokeSender(QWidget* ourWindow,
     : ourWindow_(ourWindow), x11_(std::move(session)) {
   events_ = std::make_unique<QSocketNotifier>(x11_->ConnectionFd(), QSocketNotifier::Read);
   connect(events_.get(), &QSocketNotifier::activated, this, [this] {
-    if (x11_->ProcessEvents()) RememberActiveWindow();
+    // Reading the active window can pull further events off the socket into
+    // Xlib's queue, where the notifier would not see them.
+    while (x11_->ProcessEvents()) RememberActiveWindow();
   });
   if (ourWindow_ != nullptr) ourWindow_->installEventFilter(this);
   pollTimer_.setInterval(kPollInterval);
@@ -143,8 +145,9 @@ void DesktopKeystrokeSender::Poll() {
   }
   x11::HeldKeys held = x11_->Held();
   if (held == x11::HeldKeys::Nothing ||
-      (held == x11::HeldKeys::ModifiersOnly && waited >= kKeyReleaseLimit)) {
-    // Modifiers still held after the limit are released while typing.
+      (held == x11::HeldKeys::ModifiersOrButtons && waited >= kKeyReleaseLimit)) {
+    // Modifiers still held after the limit are released while typing; a held
+    // mouse button does not change what the keys type.
     Deliver();
   } else if (waited >= kKeyReleaseLimit) {
     GiveUp(QStringLiteral("Vexo heeft niets getypt: er bleef een toets ingedrukt."));
@@ -169,10 +172,10 @@ void DesktopKeystrokeSender::TypeNextBatch() {
     // for each character, which usually works.
     batch.swap(typingRest_);
   }
-  std::string error = x11::TypeWithXdo(batch);
+  std::string error = batch.empty() ? std::string() : x11::TypeWithXdo(batch);
   if (!error.empty()) {
     typingRest_.clear();
-    notice_.Show(QStringLiteral("Vexo: ") + QString::fromStdString(error) + ".");
+    notice_.Show(QStringLiteral("Vexo kon niet typen: ") + QString::fromStdString(error) + ".");
   }
   if (typingRest_.empty()) {
     Finish();

@@ -173,6 +173,8 @@ std::unique_ptr<X11Session> X11Session::Open() {
   static std::once_flag once;
   std::call_once(once, [] {
     XSetErrorHandler(IgnoreXError);
+    // The list must outlive the exit handler, so it is created first.
+    LiveSessions();
     std::atexit(RestoreLiveSessionsAtExit);
   });
   auto impl = std::make_unique<Impl>();
@@ -284,12 +286,24 @@ HeldKeys X11Session::Held() const {
   for (int keycode = 0; keycode < 256; ++keycode) {
     if ((static_cast<unsigned char>(keys[keycode / 8]) & (1u << (keycode % 8))) == 0) continue;
     if (!isModifier(keycode)) {
-      held = HeldKeys::Others;
+      held = HeldKeys::OtherKeys;
       break;
     }
-    held = HeldKeys::ModifiersOnly;
+    held = HeldKeys::ModifiersOrButtons;
   }
   if (modifiers != nullptr) XFreeModifiermap(modifiers);
+  if (held == HeldKeys::Nothing) {
+    Window root = 0;
+    Window child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int mask = 0;
+    constexpr unsigned int kButtons =
+        Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
+    if (XQueryPointer(impl_->display, impl_->root, &root, &child, &rootX, &rootY, &x, &y, &mask) &&
+        (mask & kButtons) != 0) {
+      held = HeldKeys::ModifiersOrButtons;
+    }
+  }
   return held;
 }
 

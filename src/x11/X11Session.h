@@ -11,7 +11,9 @@ namespace vexo::x11 {
 
 using WindowId = uint64_t;
 
-enum class HeldKeys { Nothing, ModifiersOnly, Others };
+// What the user holds down: nothing; only modifiers or mouse buttons (which the
+// typing can work around); or other keys.
+enum class HeldKeys { Nothing, ModifiersOrButtons, OtherKeys };
 
 class X11Session {
  public:
@@ -33,7 +35,7 @@ class X11Session {
   bool FocusIsWithin(WindowId window) const;
   // _NET_WM_PID of a window; -1 when unknown.
   long WindowPid(WindowId window) const;
-  // What the user holds down on the keyboard right now.
+  // What the user holds down on the keyboard and the mouse right now.
   HeldKeys Held() const;
 
   // Gives every character that the keyboard map lacks a free keycode of its
