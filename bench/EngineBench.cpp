@@ -85,22 +85,29 @@ void NewSearch(benchmark::State& state, const std::u32string& text) {
   state.counters["rows"] = rows.Count();
 }
 
-// A new search plus continuations until the section is exhausted, in the
-// largest section. Its entry is a pattern that every record of the section matches.
+// The user types the first letter of the largest section and scrolls until
+// nothing more loads: a new search, then continuations to the section's end.
+// A postcode section has no such entry; there every record is compared with "*".
 void ScanLargestSection(benchmark::State& state) {
   auto& list = List();
+  const bool letter = list.largestKey >= 'A' && list.largestKey <= 'Z';
+  const std::u32string text(1, static_cast<char32_t>(list.largestKey + ('a' - 'A')));
   SearchState search;
   search.RowCapacity = 20;
-  search.MatchPattern = U"*";
-  search.MatchStart = 1;
-  search.MatchLength = 48;
   VectorResultList rows;
   for (auto _ : state) {
-    search.RowCapacity = 20;
-    StartSearch(search, list.reader, rows, static_cast<uint8_t>(list.largestKey));
+    if (letter) {
+      LookUpEntry(text, search, list.reader, rows, kFormat);
+    } else {
+      search.MatchPattern = std::u32string(1, U'*');
+      search.MatchStart = 1;
+      search.MatchLength = 5;
+      StartSearch(search, list.reader, rows, static_cast<uint8_t>(list.largestKey));
+    }
     while (search.PendingLen != 0) ContinueSearch(search, list.reader, rows);
     benchmark::DoNotOptimize(rows.Count());
   }
+  if (rows.Count() != list.largestRecords) state.SkipWithError("not every record was listed");
   state.counters["records"] = list.largestRecords;
   state.counters["key"] = list.largestKey;
   state.SetLabel(list.origin);
