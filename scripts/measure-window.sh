@@ -13,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build/default}
-runs=${2:-9}
+runs=${2:-15}
 bin=$build/bin
 for program in Vexo Vexo.lst bare-qt-window vexo-first-paint vexo-key-latency; do
   [[ -e "$bin/$program" ]] ||
