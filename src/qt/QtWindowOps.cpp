@@ -177,7 +177,10 @@ void QtWindowOps::SetText1SelLength(int32_t length) {
   // The caret is where the selection starts, whichever end Qt keeps it at.
   const int start = text1_->hasSelectedText() ? text1_->selectionStart() : text1_->cursorPosition();
   const int32_t startCharacter = CharacterIndex(text, start);
-  const int end = Utf16Index(text, startCharacter + std::max(length, 0));
+  // Any length reaches at most the end of the text (and must not overflow on the way).
+  const int64_t wanted = int64_t{startCharacter} + std::max(length, 0);
+  const int end = Utf16Index(
+      text, static_cast<int32_t>(std::min<int64_t>(wanted, std::numeric_limits<int32_t>::max())));
   if (end == start) {
     text1_->setCursorPosition(start);
   } else {
