@@ -269,11 +269,10 @@ TEST_F(QtWindowOpsTest, EntryPositionsCountCharactersNotUtf16Units) {
   EXPECT_EQ(window.Text1()->selectedText(), QStringLiteral("bc"));
   window.SetText1SelStart(0);
   window.SetText1SelLength(2);
-  EXPECT_EQ(window.Text1()->selectedText(), QString::fromUtf8("a\xF0\x9F\x98\x80"));
+  EXPECT_EQ(window.Text1()->selectedText(), QString::fromUcs4(U"a\U0001F600"));
   window.SetText1SelStart(1);
   window.SetText1SelLength(std::numeric_limits<int32_t>::max());  // as far as the text goes
-  EXPECT_EQ(window.Text1()->selectedText(), QString::fromUtf8("\xF0\x9F\x98\x80"
-                                                              "bc"));
+  EXPECT_EQ(window.Text1()->selectedText(), QString::fromUcs4(U"\U0001F600bc"));
   window.SetText1SelStart(99);  // beyond the end: the caret stops there
   EXPECT_EQ(window.Text1()->cursorPosition(), 5);
   EXPECT_FALSE(window.Text1()->hasSelectedText());
