@@ -13,15 +13,17 @@ namespace vexo::bench {
 namespace {
 
 // Letters weighted roughly as Belgian municipality names start.
-constexpr const char* kFirstLetters = "SSSSSSBBBBBHHHHMMMMWWWWLLLLGGGGRRRVVVOOOKKKEEAAAPPPTTTNNCCDDFFIJJQUYZX";
-const char* const kSyllables[] = {"AN", "BER", "CHA", "DE", "EL", "GEM", "HOU", "KER",
-                                  "LAN", "MEL", "NE", "OOST", "PEL", "RO", "SINT", "TER",
-                                  "VEL", "WAT", "ZEL", "GEN", "HEM", "BEEK", "MONT", "VILLE"};
+constexpr const char* kFirstLetters =
+    "SSSSSSBBBBBHHHHMMMMWWWWLLLLGGGGRRRVVVOOOKKKEEAAAPPPTTTNNCCDDFFIJJQUYZX";
+const char* const kSyllables[] = {"AN",  "BER", "CHA", "DE",   "EL",  "GEM",  "HOU",  "KER",
+                                  "LAN", "MEL", "NE",  "OOST", "PEL", "RO",   "SINT", "TER",
+                                  "VEL", "WAT", "ZEL", "GEN",  "HEM", "BEEK", "MONT", "VILLE"};
 
 std::string Name(std::mt19937& random) {
   std::uniform_int_distribution<size_t> syllable(0, std::size(kSyllables) - 1);
   std::uniform_int_distribution<int> count(2, 5);
-  std::uniform_int_distribution<size_t> letter(0, std::char_traits<char>::length(kFirstLetters) - 1);
+  std::uniform_int_distribution<size_t> letter(0,
+                                               std::char_traits<char>::length(kFirstLetters) - 1);
   std::string name(1, kFirstLetters[letter(random)]);
   for (int n = count(random); n > 0; --n) name += kSyllables[syllable(random)];
   if (random() % 3 == 0) name += " " + std::string(kSyllables[syllable(random)]) + "lez";
@@ -60,13 +62,17 @@ std::string SyntheticListFile() {
   out.resize(table + 4 * static_cast<size_t>(highestKey - 64), '\0');
   auto setOffset = [&](int key, size_t offset) {
     for (size_t i = 0; i < 4; ++i)
-      out[table + 4 * static_cast<size_t>(key - 65) + i] = static_cast<char>((offset >> (8 * i)) & 0xFF);
+      out[table + 4 * static_cast<size_t>(key - 65) + i] =
+          static_cast<char>((offset >> (8 * i)) & 0xFF);
   };
   for (int key = 65; key <= highestKey; ++key) {
     setOffset(key, out.size());
-    if (letterSections.count(key)) AppendSection(out, letterSections[key]);
-    else if (postcodeSections.count(key)) AppendSection(out, postcodeSections[key]);
-    else AppendSection(out, {});
+    if (letterSections.count(key))
+      AppendSection(out, letterSections[key]);
+    else if (postcodeSections.count(key))
+      AppendSection(out, postcodeSections[key]);
+    else
+      AppendSection(out, {});
   }
   return out;
 }

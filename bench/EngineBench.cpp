@@ -127,7 +127,8 @@ void SweepPostcodes(benchmark::State& state) {
   for (auto _ : state) {
     listed = 0;
     for (const auto& text : texts)
-      listed += LookUpEntry(text, search, list.reader, rows, kFormat).result == LookupResult::Listed;
+      listed +=
+          LookUpEntry(text, search, list.reader, rows, kFormat).result == LookupResult::Listed;
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(texts.size()));
   state.counters["listed"] = listed;
@@ -145,7 +146,8 @@ void SweepTwoLetterPrefixes(benchmark::State& state) {
   for (auto _ : state) {
     listed = 0;
     for (const auto& text : texts)
-      listed += LookUpEntry(text, search, list.reader, rows, kFormat).result == LookupResult::Listed;
+      listed +=
+          LookUpEntry(text, search, list.reader, rows, kFormat).result == LookupResult::Listed;
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(texts.size()));
   state.counters["listed"] = listed;
@@ -154,7 +156,7 @@ void SweepTwoLetterPrefixes(benchmark::State& state) {
 void Register() {
   const std::pair<const char*, std::u32string> entries[] = {
       {"1000", U"1000"}, {"9000", U"9000"}, {"b", U"b"}, {"bru", U"bru"},
-      {"sint", U"sint"}, {"s*e", U"s*e"}, {"h", U"h"},
+      {"sint", U"sint"}, {"s*e", U"s*e"},   {"h", U"h"},
   };
   for (const auto& [name, text] : entries)
     benchmark::RegisterBenchmark((std::string("NewSearch/") + name).c_str(), NewSearch, text)

@@ -17,7 +17,9 @@
 namespace vexo {
 namespace {
 
-std::string SystemReason(int error) { return std::strerror(error); }
+std::string SystemReason(int error) {
+  return std::strerror(error);
+}
 
 // The first read of an action is small (a key byte, a section table entry, the
 // first batch of a search); each further read within the same action doubles,
@@ -92,7 +94,8 @@ void ListFileReader::ReadBytes(int32_t pos, unsigned char* out, int count) const
   if (fd_ < 0) throw VexoError("the data file is not open");
   const int64_t offset = int64_t{pos} - 1;
   const auto size = static_cast<size_t>(count);
-  if (size > kFirstReadAhead) throw VexoError("read of " + std::to_string(count) + " bytes at once");
+  if (size > kFirstReadAhead)
+    throw VexoError("read of " + std::to_string(count) + " bytes at once");
   if (buffer_.empty() || offset < bufferStart_ ||
       offset + count > bufferStart_ + static_cast<int64_t>(buffer_.size()))
     Fill(offset);

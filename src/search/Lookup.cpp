@@ -12,7 +12,9 @@ LookupOutcome Rejection(EntryKind kind, std::string reason) {
   return {LookupResult::Rejected, kind, std::move(reason)};
 }
 
-std::string NoSuchPostcode(std::u32string_view text) { return "geen postnummer " + ToUtf8(text); }
+std::string NoSuchPostcode(std::u32string_view text) {
+  return "geen postnummer " + ToUtf8(text);
+}
 
 bool IsValidPattern(std::u32string_view pattern) {
   try {
@@ -35,8 +37,9 @@ std::string SearchFailure(const EntryOutcome& entry, std::u32string_view text,
 
 }  // namespace
 
-LookupOutcome LookUpEntry(std::u32string_view text, SearchState& state, const ListFileReader& reader,
-                          ResultList& list, const NumberFormat& format) {
+LookupOutcome LookUpEntry(std::u32string_view text, SearchState& state,
+                          const ListFileReader& reader, ResultList& list,
+                          const NumberFormat& format) {
   EntryOutcome entry;
   try {
     entry = ClassifyEntry(text, reader, format);

@@ -13,11 +13,21 @@ std::u32string BuildNamePattern(std::u32string_view text) {
   pattern.reserve(text.size());
   for (char32_t typed : text) {
     switch (const char32_t ch = ToLower1252(typed)) {
-      case U'a': pattern += U"[a\u00E0\u00E2]"; break;
-      case U'e': pattern += U"[e\u00E9\u00E8\u00EB\u00EA]"; break;
-      case U'o': pattern += U"[o\u00F6\u00F4]"; break;
-      case U'u': pattern += U"[u\u00FC\u00FB]"; break;
-      default: pattern.push_back(ch); break;
+      case U'a':
+        pattern += U"[a\u00E0\u00E2]";
+        break;
+      case U'e':
+        pattern += U"[e\u00E9\u00E8\u00EB\u00EA]";
+        break;
+      case U'o':
+        pattern += U"[o\u00F6\u00F4]";
+        break;
+      case U'u':
+        pattern += U"[u\u00FC\u00FB]";
+        break;
+      default:
+        pattern.push_back(ch);
+        break;
     }
   }
   return pattern;
@@ -34,18 +44,25 @@ CompiledPattern::CompiledPattern(std::u32string_view pattern) {
     const char32_t ch = pattern[i++];
     Element element;
     switch (ch) {
-      case U'?': element.kind = Kind::AnyOne; break;
-      case U'*': element.kind = Kind::AnyRun; break;
-      case U'#': element.kind = Kind::Digit; break;
-      case U'[': i = ParseList(pattern, i, element); break;
+      case U'?':
+        element.kind = Kind::AnyOne;
+        break;
+      case U'*':
+        element.kind = Kind::AnyRun;
+        break;
+      case U'#':
+        element.kind = Kind::Digit;
+        break;
+      case U'[':
+        i = ParseList(pattern, i, element);
+        break;
       default:
         element.kind = Kind::Literal;
         element.literal = ch;
         break;
     }
     // Neighbouring stars mean what one star means.
-    if (element.kind == Kind::AnyRun && !elements_.empty() &&
-        elements_.back().kind == Kind::AnyRun)
+    if (element.kind == Kind::AnyRun && !elements_.empty() && elements_.back().kind == Kind::AnyRun)
       continue;
     elements_.push_back(std::move(element));
   }
@@ -78,9 +95,12 @@ size_t CompiledPattern::ParseList(std::u32string_view pattern, size_t i, Element
 
 bool CompiledPattern::Element::Matches(char32_t ch) const {
   switch (kind) {
-    case Kind::Literal: return ch == literal;
-    case Kind::AnyOne: return true;
-    case Kind::Digit: return ch >= U'0' && ch <= U'9';
+    case Kind::Literal:
+      return ch == literal;
+    case Kind::AnyOne:
+      return true;
+    case Kind::Digit:
+      return ch >= U'0' && ch <= U'9';
     case Kind::List: {
       bool inList = false;
       for (const Range& range : ranges) {
@@ -91,7 +111,8 @@ bool CompiledPattern::Element::Matches(char32_t ch) const {
       }
       return inList != negated;
     }
-    case Kind::AnyRun: break;
+    case Kind::AnyRun:
+      break;
   }
   return false;
 }

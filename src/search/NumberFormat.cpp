@@ -21,8 +21,12 @@ std::optional<char32_t> SingleCharacter(const char* spelled) {
   return (*text)[0];
 }
 
-bool IsBlank(char32_t ch) { return ch == U' ' || ch == U'\t'; }
-bool IsDigit(char32_t ch) { return ch >= U'0' && ch <= U'9'; }
+bool IsBlank(char32_t ch) {
+  return ch == U' ' || ch == U'\t';
+}
+bool IsDigit(char32_t ch) {
+  return ch >= U'0' && ch <= U'9';
+}
 
 // Parses plain ASCII "[-]digits[.digits][e[-]digits]" whatever the process locale.
 double ParseCanonical(const std::string& canonical) {
@@ -36,7 +40,8 @@ NumberFormat NumberFormatFromEnvironment() {
   NumberFormat format;
   const locale_t locale = newlocale(LC_NUMERIC_MASK | LC_CTYPE_MASK, "", nullptr);
   if (locale == nullptr) return format;  // an unknown locale name: the C defaults
-  if (auto decimal = SingleCharacter(nl_langinfo_l(RADIXCHAR, locale))) format.decimalSeparator = *decimal;
+  if (auto decimal = SingleCharacter(nl_langinfo_l(RADIXCHAR, locale)))
+    format.decimalSeparator = *decimal;
   format.groupSeparator = SingleCharacter(nl_langinfo_l(THOUSEP, locale));
   if (format.groupSeparator == format.decimalSeparator) format.groupSeparator.reset();
   freelocale(locale);

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "data/Cp1252.h"
 #include "data/ListFileFormat.h"

@@ -1,5 +1,3 @@
-#include "data/ListFileReader.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "data/ListFileReader.h"
 #include "data/VexoError.h"
 #include "support/TempDir.h"
 
@@ -70,7 +69,9 @@ class Reads : public ::testing::Test {
  protected:
   void SetUp() override {
     // 0xFEFFFFFF little-endian at position 2; Windows-1252 specials after it.
-    path_ = dir_.Write("Vexo.lst", std::string("\x07\xFF\xFF\xFF\xFE" "A\x80\x8A\xE9\x81", 10));
+    path_ = dir_.Write("Vexo.lst", std::string("\x07\xFF\xFF\xFF\xFE"
+                                               "A\x80\x8A\xE9\x81",
+                                               10));
     reader_.Open(path_);
   }
   test::TempDir dir_;

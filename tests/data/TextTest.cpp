@@ -21,7 +21,9 @@ TEST(Cp1252, TheTwentySevenExtraCharacters) {
   EXPECT_EQ(DecodeCp1252(0x9F), U'\u0178');
   EXPECT_EQ(DecodeCp1252(0xE9), U'\u00E9');
   EXPECT_EQ(DecodeCp1252(0x81), U'\u0081');  // undefined: the C1 control
-  EXPECT_EQ(DecodeCp1252(std::string_view("\xC9" "CAUSSINNES")), U"\u00C9CAUSSINNES");
+  EXPECT_EQ(DecodeCp1252(std::string_view("\xC9"
+                                          "CAUSSINNES")),
+            U"\u00C9CAUSSINNES");
   for (const char32_t missing : {U'\u0080', U'\u0100', U'\u0141', U'\u20AD', U'\U0001F600'})
     EXPECT_FALSE(EncodeCp1252(missing).has_value()) << std::hex << uint32_t{missing};
 }
@@ -37,12 +39,17 @@ TEST(Utf8, EncodesAndDecodesEveryLength) {
 }
 
 TEST(Utf8, MalformedInput) {
-  for (const std::string bad : {"\xC3", "\xC0\xAF", "\xED\xA0\x80", "a\xFF" "b", "\x80"}) {
+  for (const std::string bad : {"\xC3", "\xC0\xAF", "\xED\xA0\x80",
+                                "a\xFF"
+                                "b",
+                                "\x80"}) {
     EXPECT_FALSE(FromUtf8(bad).has_value());
     const std::u32string lenient = FromUtf8Lenient(bad);
     EXPECT_NE(lenient.find(U'\uFFFD'), std::u32string::npos);
   }
-  EXPECT_EQ(FromUtf8Lenient("a\xFF" "b"), U"a\uFFFDb");
+  EXPECT_EQ(FromUtf8Lenient("a\xFF"
+                            "b"),
+            U"a\uFFFDb");
 }
 
 }  // namespace

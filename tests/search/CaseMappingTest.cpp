@@ -1,13 +1,13 @@
-#include "search/CaseMapping.h"
-
 #include <gtest/gtest.h>
+
+#include "search/CaseMapping.h"
 
 namespace vexo {
 namespace {
 
 TEST(CaseMapping, EveryWindows1252LetterPairMapsBothWays) {
-  const std::pair<char32_t, char32_t> ranges[] = {
-      {U'A', U'a'}, {U'Z', U'z'}, {0xC0, 0xE0}, {0xD6, 0xF6}, {0xD8, 0xF8}, {0xDE, 0xFE}};
+  const std::pair<char32_t, char32_t> ranges[] = {{U'A', U'a'}, {U'Z', U'z'}, {0xC0, 0xE0},
+                                                  {0xD6, 0xF6}, {0xD8, 0xF8}, {0xDE, 0xFE}};
   for (auto [upper, lower] : ranges) {
     EXPECT_EQ(ToLower1252(upper), lower) << std::hex << uint32_t{upper};
     EXPECT_EQ(ToUpper1252(lower), upper) << std::hex << uint32_t{lower};

@@ -1,10 +1,9 @@
-#include "search/ClassifyEntry.h"
-
 #include <gtest/gtest.h>
 
 #include "SampleList.h"
 #include "data/Utf8.h"
 #include "data/VexoError.h"
+#include "search/ClassifyEntry.h"
 
 namespace vexo {
 namespace {
@@ -69,8 +68,8 @@ TEST(ClassifyEntry, FailuresReachTheCaller) {
   // Positions below 1, values beyond 32 bits, a number that only the Dutch
   // separators make one (1,00 is 1: position -998).
   const std::pair<std::u32string, const NumberFormat*> cases[] = {
-      {U" 100", &kC}, {U"-100", &kC}, {U"+999", &kC}, {U"0000", &kC},
-      {U"1e10", &kC}, {U"9E99", &kC}, {U"-1e9", &kC}, {U"1,00", &kDutch}, {U"1.00", &kC},
+      {U" 100", &kC}, {U"-100", &kC}, {U"+999", &kC},     {U"0000", &kC}, {U"1e10", &kC},
+      {U"9E99", &kC}, {U"-1e9", &kC}, {U"1,00", &kDutch}, {U"1.00", &kC},
   };
   for (const auto& [text, format] : cases)
     EXPECT_THROW(ClassifyEntry(text, list.reader, *format), VexoError) << ToUtf8(text);

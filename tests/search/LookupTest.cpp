@@ -1,5 +1,3 @@
-#include "search/Lookup.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +7,7 @@
 
 #include "SampleList.h"
 #include "data/Utf8.h"
+#include "search/Lookup.h"
 #include "search/VectorResultList.h"
 
 namespace vexo {
@@ -38,8 +37,10 @@ TEST(LookUpEntry, EveryKindOfEntry) {
       {U"", LookupResult::Cleared, "", {}},
       {U"1000", LookupResult::Listed, "", {"1000 BRUSSEL", "1000 BRUXELLES"}},
       {U"1020", LookupResult::Listed, "", {"1020 LAKEN"}},
-      {U"bru", LookupResult::Listed, "", {"1000 BRUSSEL", "8000 BRUGGE", "1000 BRUXELLES",
-                                           "8310 BRUGGE Sint-Kruis"}},
+      {U"bru",
+       LookupResult::Listed,
+       "",
+       {"1000 BRUSSEL", "8000 BRUGGE", "1000 BRUXELLES", "8310 BRUGGE Sint-Kruis"}},
       {U"B*R", LookupResult::Listed, "", {"3060 BERTEM", "2880 BORNEM"}},  // "b*r" on 3 characters
       {U"br?g#", LookupResult::Rejected, "geen gemeente begint met \"br?g#\"", {}},
       {U"ECAUSSINNES", LookupResult::Listed, "", {"7190 ÉCAUSSINNES"}},
@@ -121,7 +122,8 @@ TEST(LookUpEntry, SeesTheFileAsItIsAtEachSearch) {
   EXPECT_EQ(Rows(list), (Strings{"1000 BRUSSEL-CENTRUM"}));
 
   // Truncated at any length, every search ends in rows or a rejection.
-  for (const size_t length : {bytes.size() - 5, size_t{9100}, size_t{9003}, size_t{4000}, size_t{0}}) {
+  for (const size_t length :
+       {bytes.size() - 5, size_t{9100}, size_t{9003}, size_t{4000}, size_t{0}}) {
     std::filesystem::resize_file(file.path, length);
     for (const std::u32string text : {U"1000", U"bru", U"b", U"zz"}) {
       const LookupOutcome outcome = LookUpEntry(text, state, file.reader, list, kC);

@@ -1,11 +1,10 @@
-#include "search/NamePattern.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "data/Utf8.h"
 #include "data/VexoError.h"
+#include "search/NamePattern.h"
 
 namespace vexo {
 namespace {
@@ -15,13 +14,14 @@ TEST(BuildNamePattern, LowersAndWidensTheFourVowels) {
       {U"ANT", U"[a\u00E0\u00E2]nt"},
       {U"Bru", U"br[u\u00FC\u00FB]"},
       {U"Oe", U"[o\u00F6\u00F4][e\u00E9\u00E8\u00EB\u00EA]"},
-      {U"iyc", U"iyc"},                      // no lists for i, y, c
-      {U"\u00C9\u00E9", U"\u00E9\u00E9"},    // typed accents stand for themselves
-      {U"B*r?#[x]!", U"b*r?#[x]!"},          // wildcards typed pass through
-      {U"S\u0141", U"s\u0141"},              // outside Windows-1252: kept as typed
+      {U"iyc", U"iyc"},                    // no lists for i, y, c
+      {U"\u00C9\u00E9", U"\u00E9\u00E9"},  // typed accents stand for themselves
+      {U"B*r?#[x]!", U"b*r?#[x]!"},        // wildcards typed pass through
+      {U"S\u0141", U"s\u0141"},            // outside Windows-1252: kept as typed
       {U"", U""},
   };
-  for (const auto& [text, pattern] : cases) EXPECT_EQ(BuildNamePattern(text), pattern) << ToUtf8(text);
+  for (const auto& [text, pattern] : cases)
+    EXPECT_EQ(BuildNamePattern(text), pattern) << ToUtf8(text);
 }
 
 struct MatchCase {
@@ -59,18 +59,18 @@ TEST(MatchesPattern, WholeSubjectAgainstWholePattern) {
       {U"m", U"[a-z]", true},
       {U"M", U"[a-z]", false},
       {U"\u00E9", U"[\u00E0-\u00FF]", true},
-      {U"-", U"[-a]", true},   // "-" first is literal
-      {U"-", U"[a-]", true},   // "-" last is literal
+      {U"-", U"[-a]", true},  // "-" first is literal
+      {U"-", U"[a-]", true},  // "-" last is literal
       {U"b", U"[a-]", false},
       {U"-", U"[!-a]", false},
-      {U"[", U"[[]", true},    // "[" inside a list is literal
-      {U"!", U"[a!]", true},   // "!" not first in a list is literal
+      {U"[", U"[[]", true},   // "[" inside a list is literal
+      {U"!", U"[a!]", true},  // "!" not first in a list is literal
       {U"!", U"!", true},
-      {U"]", U"]", true},      // "]" outside a list is literal
+      {U"]", U"]", true},  // "]" outside a list is literal
       {U"a]", U"[a]]", true},
-      {U"a", U"[]", false},    // an empty list matches nothing
+      {U"a", U"[]", false},  // an empty list matches nothing
       {U"", U"[]", false},
-      {U"x", U"[!]", true},    // its negation any one character
+      {U"x", U"[!]", true},  // its negation any one character
       {U"", U"[!]", false},
       {U"5", U"[0-9a-f]", true},
       {U"q", U"[0-9a-f]", false},
@@ -87,8 +87,8 @@ TEST(MatchesPattern, WholeSubjectAgainstWholePattern) {
 }
 
 TEST(MatchesPattern, InvalidPatternFailsWhateverTheSubject) {
-  for (const std::u32string pattern : {U"[", U"ab[", U"a[bc", U"[!", U"[a-", U"[z-a]", U"x*[b-a]",
-                                        U"[a-z", U"abc[x"}) {
+  for (const std::u32string pattern :
+       {U"[", U"ab[", U"a[bc", U"[!", U"[a-", U"[z-a]", U"x*[b-a]", U"[a-z", U"abc[x"}) {
     for (const std::u32string subject : {U"", U"a", U"xyz", U"abcdef"})
       EXPECT_THROW(MatchesPattern(subject, pattern), VexoError) << ToUtf8(pattern);
   }

@@ -1,11 +1,11 @@
-#include "search/NumberFormat.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <cmath>
 #include <optional>
 #include <string>
+
+#include "search/NumberFormat.h"
 
 namespace vexo {
 namespace {

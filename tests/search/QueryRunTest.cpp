@@ -1,11 +1,10 @@
-#include "search/QueryRun.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "SampleList.h"
+#include "search/QueryRun.h"
 
 namespace vexo {
 namespace {

@@ -27,11 +27,26 @@ std::u32string Folded(std::u32string text) {
   for (char32_t& ch : text) {
     ch = ToLower1252(ch);
     switch (ch) {
-      case U'\u00E0': case U'\u00E2': ch = U'a'; break;
-      case U'\u00E9': case U'\u00E8': case U'\u00EB': case U'\u00EA': ch = U'e'; break;
-      case U'\u00F6': case U'\u00F4': ch = U'o'; break;
-      case U'\u00FC': case U'\u00FB': ch = U'u'; break;
-      default: break;
+      case U'\u00E0':
+      case U'\u00E2':
+        ch = U'a';
+        break;
+      case U'\u00E9':
+      case U'\u00E8':
+      case U'\u00EB':
+      case U'\u00EA':
+        ch = U'e';
+        break;
+      case U'\u00F6':
+      case U'\u00F4':
+        ch = U'o';
+        break;
+      case U'\u00FC':
+      case U'\u00FB':
+        ch = U'u';
+        break;
+      default:
+        break;
     }
   }
   return text;

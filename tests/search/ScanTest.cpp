@@ -1,5 +1,3 @@
-#include "search/Scan.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -10,6 +8,7 @@
 #include "data/Utf8.h"
 #include "data/VexoError.h"
 #include "search/NamePattern.h"
+#include "search/Scan.h"
 #include "search/VectorResultList.h"
 
 namespace vexo {
@@ -43,8 +42,8 @@ TEST(Scan, FirstBatchThenContinuationInFileOrder) {
   EXPECT_NE(state.PendingLen, 0);  // BERTEM is next, unread
 
   EXPECT_TRUE(ContinueSearch(state, file.reader, list));
-  EXPECT_EQ(Rows(list), (Strings{"1000 BRUSSEL", "8000 BRUGGE", "1000 BRUXELLES",
-                                 "8310 BRUGGE Sint-Kruis"}));
+  EXPECT_EQ(Rows(list),
+            (Strings{"1000 BRUSSEL", "8000 BRUGGE", "1000 BRUXELLES", "8310 BRUGGE Sint-Kruis"}));
   EXPECT_EQ(state.PendingLen, 0);
   EXPECT_TRUE(ContinueSearch(state, file.reader, list));  // idle: nothing happens
   EXPECT_EQ(list.Rows().size(), 4u);
@@ -84,7 +83,8 @@ TEST(Scan, ComparedSpanRunsPastAShortRecord) {
 TEST(Scan, SectionThatEndsWithTheFile) {
   // The last section has no terminating 0: the byte past the end reads as 0.
   test::OpenList file(test::ListFileBuilder().RawSection(
-      'Z', test::ListFileBuilder::Record("9000 ZELE") + test::ListFileBuilder::Record("3520 ZONHOVEN")));
+      'Z',
+      test::ListFileBuilder::Record("9000 ZELE") + test::ListFileBuilder::Record("3520 ZONHOVEN")));
   SearchState state = NameSearch(U"z", 20);
   VectorResultList list;
   StartSearch(state, file.reader, list, 'Z');
@@ -107,8 +107,8 @@ TEST(Scan, NothingListedFailsOnTheSelection) {
 }
 
 TEST(Scan, FullBatchFollowedByMismatchesStaysPending) {
-  test::OpenList file(
-      test::ListFileBuilder().Section('A', {"9300 AALST", "2630 AARTSELAAR", "4430 ANS", "2000 ANTWERPEN"}));
+  test::OpenList file(test::ListFileBuilder().Section(
+      'A', {"9300 AALST", "2630 AARTSELAAR", "4430 ANS", "2000 ANTWERPEN"}));
   SearchState state = NameSearch(U"aa", 2);
   VectorResultList list;
   StartSearch(state, file.reader, list, 'A');

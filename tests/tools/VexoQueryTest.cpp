@@ -32,7 +32,7 @@ std::string Slurp(const std::filesystem::path& path) {
 
 // Runs `program` with `args`, `input` on stdin, under LC_ALL=C unless told otherwise.
 Result RunProgram(const std::string& program, const std::vector<std::string>& args,
-           const std::string& input = "", const char* lcAll = "C") {
+                  const std::string& input = "", const char* lcAll = "C") {
   test::TempDir io;
   const std::string in = io.Write("in", input);
   const auto out = io.Path() / "out";
@@ -93,10 +93,16 @@ TEST_F(VexoQuery, Contract) {
   const Case cases[] = {
       {{"bru"}, 0, "1000 BRUSSEL\n8000 BRUGGE\n1000 BRUXELLES\n", 0},
       {{"1000"}, 0, "1000 BRUSSEL\n1000 BRUXELLES\n", 0},
-      {{"eca"}, 0, "7190 \xC3\x89" "CAUSSINNES\n", 0},  // UTF-8
+      {{"eca"},
+       0,
+       "7190 \xC3\x89"
+       "CAUSSINNES\n",
+       0},  // UTF-8
       {{"--rows", "2", "b"}, 0, "1000 BRUSSEL\n8000 BRUGGE\n", 0},
-      {{"--rows=1", "--more", "1", "b"}, 0,
-       "1000 BRUSSEL\n8000 BRUGGE\n3060 BERTEM\n1000 BRUXELLES\n", 0},
+      {{"--rows=1", "--more", "1", "b"},
+       0,
+       "1000 BRUSSEL\n8000 BRUGGE\n3060 BERTEM\n1000 BRUXELLES\n",
+       0},
       {{"--rows", "1", "--more", "0", "b"}, 0, "1000 BRUSSEL\n", 0},
       {{"100"}, 0, "", 1},
       {{""}, 0, "", 1},
@@ -136,7 +142,8 @@ TEST_F(VexoQuery, EachInputLineIsANewEntry) {
   EXPECT_EQ(result.out,
             "1000 BRUSSEL\n8000 BRUGGE\n1000 BRUXELLES\n"
             "1000 BRUSSEL\n1000 BRUXELLES\n"
-            "7190 \xC3\x89" "CAUSSINNES\n");
+            "7190 \xC3\x89"
+            "CAUSSINNES\n");
   EXPECT_EQ(Lines(result.err), 3u) << result.err;  // xyz rejected, empty, incomplete
 
   const Result limited = Query({"--rows", "1"}, "b\n1000\n");

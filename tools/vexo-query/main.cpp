@@ -2,8 +2,8 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -113,16 +113,16 @@ int Interactive(const vexo::ListFileReader& reader, const vexo::NumberFormat& fo
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Zoekt Belgische postnummers en gemeenten in een Vexo-gegevensbestand.\n"
-               "Zonder TEXT leest het elke regel van de invoer als een nieuwe zoektekst.",
-               "vexo-query"};
+  CLI::App app{
+      "Zoekt Belgische postnummers en gemeenten in een Vexo-gegevensbestand.\n"
+      "Zonder TEXT leest het elke regel van de invoer als een nieuwe zoektekst.",
+      "vexo-query"};
   Arguments arguments;
   arguments.data = DefaultDataPath();
   app.add_option("--data", arguments.data, "Het gegevensbestand")
       ->type_name("FILE")
       ->capture_default_str();
-  auto* rows = app.add_option("--rows", arguments.rows,
-                              "Alleen de eerste lading met RowCapacity N")
+  auto* rows = app.add_option("--rows", arguments.rows, "Alleen de eerste lading met RowCapacity N")
                    ->type_name("N")
                    ->check(CLI::Range(0, 32767));
   app.add_option("--more", arguments.more, "Daarna K vervolgladingen")
@@ -136,7 +136,8 @@ int main(int argc, char** argv) {
     std::reverse(options.begin(), options.end());
     app.parse(options);
   } catch (const CLI::CallForHelp&) {
-    std::cout << app.help() << "\nGebruik: vexo-query [--data FILE] [--rows N [--more K]] [--] [TEXT]\n";
+    std::cout << app.help()
+              << "\nGebruik: vexo-query [--data FILE] [--rows N [--more K]] [--] [TEXT]\n";
     return kExitListed;
   } catch (const CLI::ParseError& error) {
     std::cerr << "vexo-query: " << error.what() << "\n"
