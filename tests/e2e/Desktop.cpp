@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,8 +34,10 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::string, st
             const std::filesystem::path& logPath, int keepFd) {
   pid_t pid = fork();
   if (pid != 0) return pid;
-  // Child: its own process group, so the whole tree can be stopped.
+  // Child: its own process group, and it ends with the test even when the
+  // test itself is killed.
   setpgid(0, 0);
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
   for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
   int out =
       open(logPath.empty() ? "/dev/null" : logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
