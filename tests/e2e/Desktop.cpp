@@ -185,8 +185,11 @@ std::map<std::string, std::string> Desktop::Environment() const {
 }
 
 std::unique_ptr<Process> Desktop::Start(const std::vector<std::string>& argv,
-                                        const std::filesystem::path& logPath) {
-  return std::make_unique<Process>(argv, Environment(), logPath);
+                                        const std::filesystem::path& logPath,
+                                        const std::map<std::string, std::string>& extraEnv) {
+  std::map<std::string, std::string> env = Environment();
+  for (const auto& [name, value] : extraEnv) env[name] = value;
+  return std::make_unique<Process>(argv, env, logPath);
 }
 
 int Desktop::Run(const std::vector<std::string>& argv) {

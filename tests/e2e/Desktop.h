@@ -56,8 +56,10 @@ class Desktop {
   const std::string& DisplayName() const { return display_; }
   std::map<std::string, std::string> Environment() const;
 
+  // `extraEnv` adds to or overrides the desktop's environment.
   std::unique_ptr<Process> Start(const std::vector<std::string>& argv,
-                                 const std::filesystem::path& logPath = {});
+                                 const std::filesystem::path& logPath = {},
+                                 const std::map<std::string, std::string>& extraEnv = {});
   // Runs a tool such as xdotool or setxkbmap to its end; returns its exit code.
   int Run(const std::vector<std::string>& argv);
 

@@ -52,9 +52,10 @@ void DesktopTest::SetUp() {
   keyboardMapBefore_ = desktop_->KeyboardMap();
 }
 
-std::unique_ptr<Process> DesktopTest::StartActive(const std::vector<std::string>& argv,
-                                                  const std::filesystem::path& log) {
-  auto process = desktop_->Start(argv, log);
+std::unique_ptr<Process> DesktopTest::StartActive(
+    const std::vector<std::string>& argv, const std::filesystem::path& log,
+    const std::map<std::string, std::string>& extraEnv) {
+  auto process = desktop_->Start(argv, log, extraEnv);
   if (!desktop_->WaitForActiveProcess(process->Pid(), kFocusOnMapLimit)) {
     // openbox sometimes keeps the focus where it is when a window appears, as
     // window managers may; the user would then click the new window.

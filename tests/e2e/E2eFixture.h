@@ -48,7 +48,8 @@ class DesktopTest : public ::testing::TestWithParam<Keyboard> {
   // their own to the characters the layout lacks and removing them afterwards.
   void TypeIntoActiveWindow(const std::string& utf8);
   std::unique_ptr<Process> StartActive(const std::vector<std::string>& argv,
-                                       const std::filesystem::path& log = {});
+                                       const std::filesystem::path& log = {},
+                                       const std::map<std::string, std::string>& extraEnv = {});
   static std::string ReadFile(const std::filesystem::path& path);
 
   std::unique_ptr<Desktop> desktop_;

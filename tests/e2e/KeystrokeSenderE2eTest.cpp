@@ -33,8 +33,9 @@ class SenderE2eTest : public DesktopTest {
  protected:
   // The target has the focus; the stand-in starts (and so remembers the
   // target), becomes active, and sends on Insert.
-  std::unique_ptr<Process> StartSender(const std::string& keys) {
-    return StartActive({VEXO_E2E_SEND_HARNESS, keys}, dir_.Path() / "sender.log");
+  std::unique_ptr<Process> StartSender(const std::string& keys,
+                                       const std::map<std::string, std::string>& env = {}) {
+    return StartActive({VEXO_E2E_SEND_HARNESS, keys}, dir_.Path() / "sender.log", env);
   }
 };
 
@@ -73,6 +74,16 @@ TEST_P(SenderKeymapE2eTest, KeysLeftByAKilledSenderAreGivenBackByTheNextOne) {
   EXPECT_EQ(Visible(ReceivedAfterDelivery(expected)), Visible(expected));
   EXPECT_TRUE(WaitUntil([&] { return desktop_->KeyboardMap() == keyboardMapBefore_; },
                         kKeymapRestoreLimit));
+}
+
+// libxdo reads the locale from the environment and drops every non-ASCII
+// character under the C locale.
+TEST_P(SenderKeymapE2eTest, AccentsArriveWhenTheEnvironmentSaysCLocale) {
+  const std::string expected = "4000\tLiège Écaussinnes";
+  StartTarget();
+  auto sender = StartSender(expected, {{"LC_ALL", "C"}, {"LANG", "C"}});
+  ASSERT_EQ(desktop_->Run({"xdotool", "key", "Insert"}), 0);
+  EXPECT_EQ(Visible(ReceivedAfterDelivery(expected)), Visible(expected));
 }
 
 TEST_P(SenderE2eTest, HeldShiftDoesNotChangeWhatArrives) {
