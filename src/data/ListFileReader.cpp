@@ -78,11 +78,11 @@ bool ListFileReader::Exists(const std::string& path) {
 
 void ListFileReader::Open(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) throw VexoError(SystemReason(errno));
+  if (fd < 0) throw VexoError(path + ": " + SystemReason(errno));
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    throw VexoError("not an ordinary file");
+    throw VexoError(path + ": not an ordinary file");
   }
   if (fd_ >= 0) ::close(fd_);
   fd_ = fd;

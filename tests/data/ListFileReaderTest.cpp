@@ -56,11 +56,17 @@ TEST(Exists, OnlyVisibleOrdinaryFiles) {
   EXPECT_FALSE(ListFileReader::Exists("/dev/null"));
 }
 
-TEST(Open, FailsWithAReason) {
+TEST(Open, FailsNamingTheFileAndTheReason) {
   test::TempDir dir;
   ListFileReader reader;
-  EXPECT_THROW(reader.Open((dir.Path() / "Missing.lst").string()), VexoError);
-  EXPECT_THROW(reader.Open(dir.Path().string()), VexoError);
+  for (const std::string& path : {(dir.Path() / "Missing.lst").string(), dir.Path().string()}) {
+    try {
+      reader.Open(path);
+      ADD_FAILURE() << path << " opened";
+    } catch (const VexoError& error) {
+      EXPECT_EQ(std::string(error.what()).rfind(path + ": ", 0), 0u) << error.what();
+    }
+  }
   EXPECT_FALSE(reader.IsOpen());
   EXPECT_THROW(reader.ReadByte(1), VexoError);  // nothing open to read
 }

@@ -153,8 +153,7 @@ int main(int argc, char** argv) {
   try {
     reader.Open(arguments.data);
   } catch (const vexo::VexoError& error) {
-    std::cerr << "vexo-query: gegevensbestand '" << arguments.data
-              << "' kan niet geopend worden: " << error.what() << '\n';
+    std::cerr << "vexo-query: gegevensbestand kan niet geopend worden: " << error.what() << '\n';
     return kExitUsage;
   }
 
