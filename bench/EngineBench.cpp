@@ -113,13 +113,9 @@ void ScanLargestSection(benchmark::State& state) {
   state.SetLabel(list.origin);
 }
 
-void SweepPostcodes(benchmark::State& state) {
+// Runs every entry of `texts` as a new search, as a user would one after another.
+void SweepEntries(benchmark::State& state, const std::vector<std::u32string>& texts) {
   auto& list = List();
-  std::vector<std::u32string> texts;
-  for (int postcode = 1000; postcode <= 9999; ++postcode) {
-    const std::string digits = std::to_string(postcode);
-    texts.emplace_back(digits.begin(), digits.end());
-  }
   SearchState search;
   search.RowCapacity = 20;
   VectorResultList rows;
@@ -134,23 +130,20 @@ void SweepPostcodes(benchmark::State& state) {
   state.counters["listed"] = listed;
 }
 
+void SweepPostcodes(benchmark::State& state) {
+  std::vector<std::u32string> texts;
+  for (int postcode = 1000; postcode <= 9999; ++postcode) {
+    const std::string digits = std::to_string(postcode);
+    texts.emplace_back(digits.begin(), digits.end());
+  }
+  SweepEntries(state, texts);
+}
+
 void SweepTwoLetterPrefixes(benchmark::State& state) {
-  auto& list = List();
   std::vector<std::u32string> texts;
   for (char32_t first = U'a'; first <= U'z'; ++first)
     for (char32_t second = U'a'; second <= U'z'; ++second) texts.push_back({first, second});
-  SearchState search;
-  search.RowCapacity = 20;
-  VectorResultList rows;
-  int listed = 0;
-  for (auto _ : state) {
-    listed = 0;
-    for (const auto& text : texts)
-      listed +=
-          LookUpEntry(text, search, list.reader, rows, kFormat).result == LookupResult::Listed;
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(texts.size()));
-  state.counters["listed"] = listed;
+  SweepEntries(state, texts);
 }
 
 void Register() {

@@ -20,23 +20,9 @@ for program in Vexo Vexo.lst bare-qt-window vexo-first-paint vexo-key-latency; d
     { echo "measure-window: $bin/$program missing (cmake --build $build)" >&2; exit 1; }
 done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
+source scripts/lib/virtual-desktop.sh
+start_virtual_desktop 1024x768
 export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-sleep 0.5
 
 median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
 field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p"; }

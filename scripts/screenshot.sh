@@ -11,25 +11,9 @@ out=${2:-docs/screenshot.png}
 search=${3-an}
 [[ -x "$vexo" ]] || { echo "screenshot: $vexo not built (cmake --build --preset default)" >&2; exit 1; }
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A display of its own: Xvfb picks a free number and tells it on fd 3.
-Xvfb -displayfd 3 -screen 0 800x600x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
+source scripts/lib/virtual-desktop.sh
+start_virtual_desktop 800x600
 export LC_ALL=C.UTF-8
-
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-sleep 0.5
 
 "$vexo" >/dev/null 2>&1 &
 pids+=($!)
