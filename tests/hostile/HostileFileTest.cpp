@@ -172,5 +172,17 @@ TEST(HostileFile, SectionWithoutTerminatorEndsAtTheEndOfTheFile) {
   EXPECT_EQ(looked.state.PendingLen, 0);
 }
 
+// The bytes past the end of the file read as 0, but they are not the record's:
+// the row shows only what the file holds.
+TEST(HostileFile, RecordCutByTheEndOfTheFileListsOnlyWhatTheFileHolds) {
+  test::TempDir dir;
+  const std::string cut = std::string(1, '\x14') + "1000 Aalst";  // claims 20 bytes, holds 10
+  const ListFileReader reader =
+      OpenReader(dir.Write("Vexo.lst", ListFileBuilder().RawSection('A', cut).Bytes()));
+  const Looked looked = LookUp(reader, U"Aa");
+  EXPECT_EQ(looked.outcome.result, LookupResult::Listed);
+  EXPECT_EQ(looked.list.rows, std::vector<std::u32string>{U"1000 Aalst"});
+}
+
 }  // namespace
 }  // namespace vexo
