@@ -10,8 +10,7 @@ namespace vexo::fuzz {
 // and empty strings, so every input splits into something.
 class FuzzInput {
  public:
-  FuzzInput(const uint8_t* data, size_t size)
-      : bytes_(reinterpret_cast<const char*>(data), size) {}
+  FuzzInput(const uint8_t* data, size_t size) : bytes_(reinterpret_cast<const char*>(data), size) {}
 
   uint8_t Byte() {
     if (bytes_.empty()) return 0;

@@ -60,8 +60,8 @@ std::string WriteDataFile(const std::string& bytes) {
   FUZZ_CHECK(ftruncate(fd, 0) == 0);
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t wrote = pwrite(fd, bytes.data() + done, bytes.size() - done,
-                                 static_cast<off_t>(done));
+    const ssize_t wrote =
+        pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
     FUZZ_CHECK(wrote > 0);
     done += static_cast<size_t>(wrote);
   }
@@ -84,11 +84,20 @@ std::u32string ExpectedNamePattern(std::u32string_view text) {
   std::u32string pattern;
   for (char32_t typed : text) {
     switch (const char32_t c = ReferenceLower(typed)) {
-      case U'a': pattern += U"[a\u00E0\u00E2]"; break;
-      case U'e': pattern += U"[e\u00E9\u00E8\u00EB\u00EA]"; break;
-      case U'o': pattern += U"[o\u00F6\u00F4]"; break;
-      case U'u': pattern += U"[u\u00FC\u00FB]"; break;
-      default: pattern.push_back(c);
+      case U'a':
+        pattern += U"[a\u00E0\u00E2]";
+        break;
+      case U'e':
+        pattern += U"[e\u00E9\u00E8\u00EB\u00EA]";
+        break;
+      case U'o':
+        pattern += U"[o\u00F6\u00F4]";
+        break;
+      case U'u':
+        pattern += U"[u\u00FC\u00FB]";
+        break;
+      default:
+        pattern.push_back(c);
     }
   }
   return pattern;

@@ -4,15 +4,19 @@ namespace vexo::fuzz {
 
 bool ReferencePattern::Token::Takes(char32_t c) const {
   switch (kind) {
-    case Kind::Any: return true;
-    case Kind::Digit: return c >= U'0' && c <= U'9';
-    case Kind::Literal: return c == ch;
+    case Kind::Any:
+      return true;
+    case Kind::Digit:
+      return c >= U'0' && c <= U'9';
+    case Kind::Literal:
+      return c == ch;
     case Kind::Set: {
       bool listed = false;
       for (const auto& [low, high] : ranges) listed = listed || (low <= c && c <= high);
       return listed != negated;
     }
-    case Kind::Star: return false;
+    case Kind::Star:
+      return false;
   }
   return false;
 }

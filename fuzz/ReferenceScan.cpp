@@ -41,7 +41,9 @@ std::u32string RawFile::Row(int64_t textPos, uint8_t length) const {
   return row;
 }
 
-std::u32string RawFile::Block(int64_t pos) const { return Row(pos, kBlock); }
+std::u32string RawFile::Block(int64_t pos) const {
+  return Row(pos, kBlock);
+}
 
 PredictedBatch PredictFill(const RawFile& file, const SearchState& state, int counter, int limit) {
   PredictedBatch batch;
@@ -55,8 +57,10 @@ PredictedBatch PredictFill(const RawFile& file, const SearchState& state, int co
       return batch;
     }
     const std::u32string block = file.Block(text);
-    const size_t from = std::min<size_t>(static_cast<size_t>(std::max(state.MatchStart - 1, 0)), kBlock);
-    std::u32string subject = block.substr(from, static_cast<size_t>(std::max<int>(state.MatchLength, 0)));
+    const size_t from =
+        std::min<size_t>(static_cast<size_t>(std::max(state.MatchStart - 1, 0)), kBlock);
+    std::u32string subject =
+        block.substr(from, static_cast<size_t>(std::max<int>(state.MatchLength, 0)));
     for (char32_t& c : subject) c = ReferenceLower(c);
     if (!pattern) {
       batch.fails = true;

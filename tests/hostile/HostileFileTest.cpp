@@ -115,9 +115,11 @@ TEST(HostileFile, SectionOffsetsOutsideTheSections) {
   };
   test::TempDir dir;
   for (const Case& c : cases) {
-    const std::string path = dir.Write(
-        "Vexo.lst",
-        ListFileBuilder().Key(1000, 'B').Section('B', {"1000 Brussel"}).SectionOffset('B', c.offset).Bytes());
+    const std::string path = dir.Write("Vexo.lst", ListFileBuilder()
+                                                       .Key(1000, 'B')
+                                                       .Section('B', {"1000 Brussel"})
+                                                       .SectionOffset('B', c.offset)
+                                                       .Bytes());
     const ListFileReader reader = OpenReader(path);
     for (const std::u32string_view text : {U"B", U"1000"}) {
       const Looked looked = LookUp(reader, text);
@@ -145,8 +147,7 @@ TEST(HostileFile, KeyBytesBelow65) {
   // to 9999; pointed at the real section, the search finds its records.
   std::string bytes = ListFileBuilder().Key(1000, 64).Section('A', {"1000 Aalst"}).Bytes();
   const auto sectionA = static_cast<uint32_t>(bytes.size() - (1 + 10) - 1);
-  for (size_t i = 0; i < 4; ++i)
-    bytes[8996 + i] = static_cast<char>((sectionA >> (8 * i)) & 0xFF);
+  for (size_t i = 0; i < 4; ++i) bytes[8996 + i] = static_cast<char>((sectionA >> (8 * i)) & 0xFF);
   const ListFileReader reader = OpenReader(dir.Write("Vexo.lst", bytes));
   const Looked looked = LookUp(reader, U"1000");
   EXPECT_EQ(looked.outcome.result, LookupResult::Listed);
