@@ -86,7 +86,10 @@ void FillListInAction(SearchState& state, const ListFileReader& reader, ResultLi
     for (size_t i = span.first; i < span.second; ++i)
       subject.push_back(ToLower1252(DecodeCp1252(block[i])));
     if (pattern->Matches(subject)) {
-      list.Append(Decode(block.data(), std::min<size_t>(state.PendingLen, block.size())));
+      // Bytes past the end of the file read as 0; they are not the record's.
+      const auto shown = block.begin() + std::min<ptrdiff_t>(state.PendingLen, std::ssize(block));
+      const auto held = static_cast<size_t>(std::find(block.begin(), shown, 0) - block.begin());
+      list.Append(Decode(block.data(), held));
       ++count;
     }
     state.NextPos = Advance(state.NextPos, state.PendingLen);
