@@ -7,22 +7,10 @@
 #include "data/Utf8.h"
 #include "data/VexoError.h"
 #include "search/Lookup.h"
-#include "search/ResultList.h"
+#include "search/VectorResultList.h"
 #include "support/TempDir.h"
 
 namespace vexo::test {
-
-// The rows of a search, as the window would list them.
-class VectorList : public ResultList {
- public:
-  void Clear() override { rows.clear(); }
-  void Append(const std::u32string& row) override { rows.push_back(row); }
-  int16_t Count() const override { return static_cast<int16_t>(rows.size()); }
-  void Select(int16_t index) override {
-    if (index < 0 || index >= Count()) throw VexoError("no row " + std::to_string(index));
-  }
-  std::vector<std::u32string> rows;
-};
 
 // A built list file on disk, searched through the engine as the window does.
 class BuiltList {
@@ -34,11 +22,11 @@ class BuiltList {
   std::vector<std::string> Search(const std::string& utf8Entry) {
     SearchState state;
     state.RowCapacity = 30000;
-    VectorList list;
+    VectorResultList list;
     const auto outcome = LookUpEntry(FromUtf8(utf8Entry).value(), state, reader_, list, {});
     std::vector<std::string> rows;
     if (outcome.result != LookupResult::Listed) return rows;
-    for (const auto& row : list.rows) rows.push_back(ToUtf8(row));
+    for (const auto& row : list.Rows()) rows.push_back(ToUtf8(row));
     return rows;
   }
 

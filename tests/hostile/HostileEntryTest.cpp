@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "RowList.h"
+#include "search/VectorResultList.h"
 #include "data/ListFileReader.h"
 #include "data/VexoError.h"
 #include "search/Lookup.h"
@@ -15,7 +15,6 @@
 namespace vexo {
 namespace {
 
-using test::RowList;
 
 class HostileEntry : public ::testing::Test {
  protected:
@@ -36,7 +35,7 @@ class HostileEntry : public ::testing::Test {
   test::TempDir dir_;
   ListFileReader reader_;
   SearchState state_;
-  RowList list_;
+  VectorResultList list_;
 };
 
 TEST_F(HostileEntry, HundredThousandCharactersAreAnsweredAtOnce) {
@@ -53,9 +52,10 @@ TEST_F(HostileEntry, HundredThousandCharactersAreAnsweredAtOnce) {
       {"100,000 blanks", std::u32string(100'000, U' '), LookupResult::Rejected},
   };
   for (const Case& c : cases) {
-    list_.rows = {U"earlier row"};
+    list_.Clear();
+    list_.Append(U"earlier row");
     EXPECT_EQ(LookUp(c.text).result, c.result) << c.what;
-    EXPECT_EQ(list_.rows, std::vector<std::u32string>{U"earlier row"}) << c.what;
+    EXPECT_EQ(list_.Rows(), std::vector<std::u32string>{U"earlier row"}) << c.what;
   }
 }
 
@@ -75,10 +75,10 @@ TEST_F(HostileEntry, ThirtyThousandStarsMatchLikeOne) {
   // Typed after the first letter the stars stay wildcards, and the entry is
   // still a prefix search on the name (30,000 characters fit MatchLength).
   EXPECT_EQ(LookUp(U"A" + std::u32string(29'999, U'*')).result, LookupResult::Listed);
-  EXPECT_EQ(list_.rows, (std::vector<std::u32string>{U"1000 Aalst", U"2000 Antwerpen",
+  EXPECT_EQ(list_.Rows(), (std::vector<std::u32string>{U"1000 Aalst", U"2000 Antwerpen",
                                                      U"1367 Autre-Église", U"9000 Aartselaar"}));
   EXPECT_EQ(LookUp(U"An" + std::u32string(29'998, U'*')).result, LookupResult::Listed);
-  EXPECT_EQ(list_.rows, std::vector<std::u32string>{U"2000 Antwerpen"});
+  EXPECT_EQ(list_.Rows(), std::vector<std::u32string>{U"2000 Antwerpen"});
 }
 
 TEST_F(HostileEntry, HugeInvalidPatternsFailWithTheError) {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "RowList.h"
+#include "search/VectorResultList.h"
 #include "data/ListFileReader.h"
 #include "search/Lookup.h"
 #include "search/NumberFormat.h"
@@ -19,11 +19,10 @@ namespace vexo {
 namespace {
 
 using test::ListFileBuilder;
-using test::RowList;
 
 struct Looked {
   LookupOutcome outcome;
-  RowList list;
+  VectorResultList list;
   SearchState state;
 };
 
@@ -55,7 +54,7 @@ TEST(HostileFile, TruncatedWhileOpenReadsZerosAndFailsCleanly) {
   std::filesystem::resize_file(path, sectionA + 1 + 10);
   const Looked cut = LookUp(reader, U"A");
   EXPECT_EQ(cut.outcome.result, LookupResult::Listed);
-  EXPECT_EQ(cut.list.rows, std::vector<std::u32string>{U"1000 Aalst"});
+  EXPECT_EQ(cut.list.Rows(), std::vector<std::u32string>{U"1000 Aalst"});
   EXPECT_EQ(LookUp(reader, U"2000").outcome.result, LookupResult::Rejected);
 
   // Cut inside the section table, then to nothing: every search is rejected.
@@ -73,12 +72,12 @@ TEST(HostileFile, TruncatedDuringAPendingScanEndsTheContinuation) {
   const std::string path = dir.Write("Vexo.lst", ListFileBuilder().Section('A', many).Bytes());
   const ListFileReader reader = OpenReader(path);
   Looked looked = LookUp(reader, U"Aalst", 10);
-  ASSERT_EQ(looked.list.rows.size(), 10u);
+  ASSERT_EQ(looked.list.Rows().size(), 10u);
   ASSERT_NE(looked.state.PendingLen, 0);
 
   std::filesystem::resize_file(path, 0);
   EXPECT_TRUE(ContinueSearch(looked.state, reader, looked.list));
-  EXPECT_EQ(looked.list.rows.size(), 10u);
+  EXPECT_EQ(looked.list.Rows().size(), 10u);
   EXPECT_EQ(looked.state.PendingLen, 0);
 }
 
@@ -94,8 +93,8 @@ TEST(HostileFile, ReplacedWhileOpenKeepsReadingTheOldFile) {
 
   const Looked looked = LookUp(reader, U"A");
   EXPECT_EQ(looked.outcome.result, LookupResult::Listed);
-  EXPECT_EQ(looked.list.rows, std::vector<std::u32string>{U"1000 Aalst"});
-  EXPECT_EQ(LookUp(OpenReader(path), U"A").list.rows.size(), 2u);
+  EXPECT_EQ(looked.list.Rows(), std::vector<std::u32string>{U"1000 Aalst"});
+  EXPECT_EQ(LookUp(OpenReader(path), U"A").list.Rows().size(), 2u);
 }
 
 TEST(HostileFile, SectionOffsetsOutsideTheSections) {
@@ -124,7 +123,7 @@ TEST(HostileFile, SectionOffsetsOutsideTheSections) {
     for (const std::u32string_view text : {U"B", U"1000"}) {
       const Looked looked = LookUp(reader, text);
       EXPECT_EQ(looked.outcome.result, LookupResult::Rejected) << c.what;
-      EXPECT_TRUE(looked.list.rows.empty()) << c.what;
+      EXPECT_TRUE(looked.list.Rows().empty()) << c.what;
       EXPECT_EQ(looked.state.PendingLen, 0) << c.what;
     }
   }
@@ -140,7 +139,7 @@ TEST(HostileFile, KeyBytesBelow65) {
     const ListFileReader reader = OpenReader(dir.Write("Vexo.lst", file.Bytes()));
     const Looked looked = LookUp(reader, U"1000");
     EXPECT_EQ(looked.outcome.result, LookupResult::Rejected) << int{key};
-    EXPECT_TRUE(looked.list.rows.empty()) << int{key};
+    EXPECT_TRUE(looked.list.Rows().empty()) << int{key};
   }
 
   // The four bytes that key 64 reads as its offset are the key bytes of 9996
@@ -151,7 +150,7 @@ TEST(HostileFile, KeyBytesBelow65) {
   const ListFileReader reader = OpenReader(dir.Write("Vexo.lst", bytes));
   const Looked looked = LookUp(reader, U"1000");
   EXPECT_EQ(looked.outcome.result, LookupResult::Listed);
-  EXPECT_EQ(looked.list.rows, std::vector<std::u32string>{U"1000 Aalst"});
+  EXPECT_EQ(looked.list.Rows(), std::vector<std::u32string>{U"1000 Aalst"});
 }
 
 TEST(HostileFile, SectionWithoutTerminatorEndsAtTheEndOfTheFile) {
@@ -166,10 +165,10 @@ TEST(HostileFile, SectionWithoutTerminatorEndsAtTheEndOfTheFile) {
   Looked looked = LookUp(reader, U"A", 2);
   ASSERT_EQ(looked.outcome.result, LookupResult::Listed);
   EXPECT_TRUE(ContinueSearch(looked.state, reader, looked.list));
-  ASSERT_EQ(looked.list.rows.size(), 4u);
-  EXPECT_EQ(looked.list.rows[2], U"4430 Ans");
-  EXPECT_EQ(looked.list.rows[3].substr(0, 15), U"9000 Aartselaar");
-  EXPECT_LE(looked.list.rows[3].size(), 48u);
+  ASSERT_EQ(looked.list.Rows().size(), 4u);
+  EXPECT_EQ(looked.list.Rows()[2], U"4430 Ans");
+  EXPECT_EQ(looked.list.Rows()[3].substr(0, 15), U"9000 Aartselaar");
+  EXPECT_LE(looked.list.Rows()[3].size(), 48u);
   EXPECT_EQ(looked.state.PendingLen, 0);
 }
 
@@ -182,7 +181,7 @@ TEST(HostileFile, RecordCutByTheEndOfTheFileListsOnlyWhatTheFileHolds) {
       OpenReader(dir.Write("Vexo.lst", ListFileBuilder().RawSection('A', cut).Bytes()));
   const Looked looked = LookUp(reader, U"Aa");
   EXPECT_EQ(looked.outcome.result, LookupResult::Listed);
-  EXPECT_EQ(looked.list.rows, std::vector<std::u32string>{U"1000 Aalst"});
+  EXPECT_EQ(looked.list.Rows(), std::vector<std::u32string>{U"1000 Aalst"});
 }
 
 }  // namespace
