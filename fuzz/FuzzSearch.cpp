@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -80,24 +81,30 @@ std::string DataFileFrom(std::string_view payload, bool expandKeyTable) {
   return file;
 }
 
+// Each plain vowel stands for itself and its accented forms; every other
+// character, lowered, stands for itself.
 std::u32string ExpectedNamePattern(std::u32string_view text) {
+  struct VowelClass {
+    char32_t vowel;
+    std::u32string_view members;
+  };
+  static constexpr VowelClass kClasses[] = {
+      {U'a', U"a\u00E0\u00E2"},
+      {U'e', U"e\u00E9\u00E8\u00EB\u00EA"},
+      {U'o', U"o\u00F6\u00F4"},
+      {U'u', U"u\u00FC\u00FB"},
+  };
   std::u32string pattern;
   for (char32_t typed : text) {
-    switch (const char32_t c = ReferenceLower(typed)) {
-      case U'a':
-        pattern += U"[a\u00E0\u00E2]";
-        break;
-      case U'e':
-        pattern += U"[e\u00E9\u00E8\u00EB\u00EA]";
-        break;
-      case U'o':
-        pattern += U"[o\u00F6\u00F4]";
-        break;
-      case U'u':
-        pattern += U"[u\u00FC\u00FB]";
-        break;
-      default:
-        pattern.push_back(c);
+    const char32_t c = ReferenceLower(typed);
+    const auto* cls = std::find_if(std::begin(kClasses), std::end(kClasses),
+                                   [c](const VowelClass& k) { return k.vowel == c; });
+    if (cls == std::end(kClasses)) {
+      pattern += c;
+    } else {
+      pattern += U'[';
+      pattern += cls->members;
+      pattern += U']';
     }
   }
   return pattern;
