@@ -1,5 +1,6 @@
 #include "search/NamePattern.h"
 
+#include <string_view>
 #include <vector>
 
 #include "data/VexoError.h"
@@ -8,26 +9,37 @@
 
 namespace vexo {
 
+namespace {
+
+// The list that a typed vowel becomes, so that its accented forms match too;
+// empty for every other character, which stands for itself.
+std::u32string_view AccentList(char32_t lower) {
+  switch (lower) {
+    case U'a':
+      return U"[a\u00E0\u00E2]";
+    case U'e':
+      return U"[e\u00E9\u00E8\u00EB\u00EA]";
+    case U'o':
+      return U"[o\u00F6\u00F4]";
+    case U'u':
+      return U"[u\u00FC\u00FB]";
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
 std::u32string BuildNamePattern(std::u32string_view text) {
   std::u32string pattern;
   pattern.reserve(text.size());
   for (char32_t typed : text) {
-    switch (const char32_t ch = ToLower1252(typed)) {
-      case U'a':
-        pattern += U"[a\u00E0\u00E2]";
-        break;
-      case U'e':
-        pattern += U"[e\u00E9\u00E8\u00EB\u00EA]";
-        break;
-      case U'o':
-        pattern += U"[o\u00F6\u00F4]";
-        break;
-      case U'u':
-        pattern += U"[u\u00FC\u00FB]";
-        break;
-      default:
-        pattern.push_back(ch);
-        break;
+    const char32_t lower = ToLower1252(typed);
+    const std::u32string_view list = AccentList(lower);
+    if (list.empty()) {
+      pattern.push_back(lower);
+    } else {
+      pattern += list;
     }
   }
   return pattern;

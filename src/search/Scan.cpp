@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "data/Cp1252.h"
@@ -35,36 +36,7 @@ std::pair<size_t, size_t> ComparedSpan(int16_t start, int16_t length) {
   return {first, last};
 }
 
-std::u32string Decode(const unsigned char* bytes, size_t count) {
-  std::u32string text(count, U'\0');
-  for (size_t i = 0; i < count; ++i) text[i] = DecodeCp1252(bytes[i]);
-  return text;
-}
-
 // FillList within the current action: the read-ahead of the reader stays.
-void FillListInAction(SearchState& state, const ListFileReader& reader, ResultList& list,
-                      int16_t counter, int16_t limit);
-
-}  // namespace
-
-void StartSearch(SearchState& state, const ListFileReader& reader, ResultList& list, uint8_t key) {
-  reader.BeginAction();
-  list.Clear();
-  const int32_t offset = reader.ReadInt32(static_cast<int32_t>(format::SectionTablePos(key)));
-  state.NextPos = Advance(offset, 1);
-  state.PendingLen = reader.ReadByte(state.NextPos);
-  FillListInAction(state, reader, list, 1, state.RowCapacity);
-  list.Select(0);
-}
-
-void FillList(SearchState& state, const ListFileReader& reader, ResultList& list, int16_t counter,
-              int16_t limit) {
-  reader.BeginAction();
-  FillListInAction(state, reader, list, counter, limit);
-}
-
-namespace {
-
 void FillListInAction(SearchState& state, const ListFileReader& reader, ResultList& list,
                       int16_t counter, int16_t limit) {
   // Wider than the 16-bit counter, so that a limit of 32767 cannot overflow it.
@@ -89,7 +61,8 @@ void FillListInAction(SearchState& state, const ListFileReader& reader, ResultLi
       // Bytes past the end of the file read as 0; they are not the record's.
       const auto shown = block.begin() + std::min<ptrdiff_t>(state.PendingLen, std::ssize(block));
       const auto held = static_cast<size_t>(std::find(block.begin(), shown, 0) - block.begin());
-      list.Append(Decode(block.data(), held));
+      list.Append(
+          DecodeCp1252(std::string_view(reinterpret_cast<const char*>(block.data()), held)));
       ++count;
     }
     state.NextPos = Advance(state.NextPos, state.PendingLen);
@@ -98,6 +71,22 @@ void FillListInAction(SearchState& state, const ListFileReader& reader, ResultLi
 }
 
 }  // namespace
+
+void StartSearch(SearchState& state, const ListFileReader& reader, ResultList& list, uint8_t key) {
+  reader.BeginAction();
+  list.Clear();
+  const int32_t offset = reader.ReadInt32(static_cast<int32_t>(format::SectionTablePos(key)));
+  state.NextPos = Advance(offset, 1);
+  state.PendingLen = reader.ReadByte(state.NextPos);
+  FillListInAction(state, reader, list, 1, state.RowCapacity);
+  list.Select(0);
+}
+
+void FillList(SearchState& state, const ListFileReader& reader, ResultList& list, int16_t counter,
+              int16_t limit) {
+  reader.BeginAction();
+  FillListInAction(state, reader, list, counter, limit);
+}
 
 bool ContinueSearch(SearchState& state, const ListFileReader& reader, ResultList& list) {
   if (state.PendingLen == 0) return true;
