@@ -2,19 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-#include "search/VectorResultList.h"
 #include "data/ListFileReader.h"
 #include "data/VexoError.h"
 #include "search/Lookup.h"
 #include "search/NamePattern.h"
 #include "search/NumberFormat.h"
+#include "search/VectorResultList.h"
 #include "support/ListFileBuilder.h"
 #include "support/TempDir.h"
 
 namespace vexo {
 namespace {
-
 
 class HostileEntry : public ::testing::Test {
  protected:
@@ -76,7 +76,7 @@ TEST_F(HostileEntry, ThirtyThousandStarsMatchLikeOne) {
   // still a prefix search on the name (30,000 characters fit MatchLength).
   EXPECT_EQ(LookUp(U"A" + std::u32string(29'999, U'*')).result, LookupResult::Listed);
   EXPECT_EQ(list_.Rows(), (std::vector<std::u32string>{U"1000 Aalst", U"2000 Antwerpen",
-                                                     U"1367 Autre-Église", U"9000 Aartselaar"}));
+                                                       U"1367 Autre-Église", U"9000 Aartselaar"}));
   EXPECT_EQ(LookUp(U"An" + std::u32string(29'998, U'*')).result, LookupResult::Listed);
   EXPECT_EQ(list_.Rows(), std::vector<std::u32string>{U"2000 Antwerpen"});
 }

@@ -6,12 +6,13 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <vector>
 
-#include "search/VectorResultList.h"
 #include "data/ListFileReader.h"
 #include "search/Lookup.h"
 #include "search/NumberFormat.h"
 #include "search/Scan.h"
+#include "search/VectorResultList.h"
 #include "support/ListFileBuilder.h"
 #include "support/TempDir.h"
 
