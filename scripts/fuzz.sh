@@ -23,7 +23,7 @@ for arg in "$@"; do
   case "$arg" in
     --smoke) smoke=1 ;;
     -h | --help)
-      sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
+      sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
       exit 0
       ;;
     *[!0-9]*) targets+=("$arg") ;;
