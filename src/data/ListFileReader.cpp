@@ -49,10 +49,15 @@ ListFileReader& ListFileReader::operator=(ListFileReader&& other) noexcept {
   return *this;
 }
 
-std::string ListFileReader::DataFilePath() {
+std::string ListFileReader::ExecutablePath() {
   std::error_code error;
   const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return DataFilePathFor("./", "Vexo");
+  return error ? std::string() : executable.string();
+}
+
+std::string ListFileReader::DataFilePath() {
+  const std::filesystem::path executable = ExecutablePath();
+  if (executable.empty()) return DataFilePathFor("./", "Vexo");
   return DataFilePathFor(executable.parent_path().string(), executable.filename().string());
 }
 

@@ -28,6 +28,8 @@ class ListFileReader {
   // The data file beside the running executable: its directory (symlinks
   // resolved, from /proc/self/exe), one separator, its base name and ".lst".
   static std::string DataFilePath();
+  // The running executable, symlinks resolved; empty when the system cannot tell.
+  static std::string ExecutablePath();
   // The same rule for a given directory and executable file name; a directory
   // that already ends with '/' gets no second one.
   static std::string DataFilePathFor(std::string_view directory, std::string_view executableName);

@@ -24,9 +24,9 @@ constexpr int kExitUsage = 2;
 
 // Vexo.lst beside this executable: the file that the window program beside it reads.
 std::string DefaultDataPath() {
-  std::error_code error;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return vexo::ListFileReader::DataFilePathFor(error ? "." : self.parent_path().string(), "Vexo");
+  const std::filesystem::path self = vexo::ListFileReader::ExecutablePath();
+  return vexo::ListFileReader::DataFilePathFor(self.empty() ? "." : self.parent_path().string(),
+                                               "Vexo");
 }
 
 struct Arguments {
