@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "LookupHelper.h"
+#include "BuiltList.h"
 #include "builder/Collation.h"
 #include "builder/ListFileBuild.h"
 #include "data/ListFileFormat.h"

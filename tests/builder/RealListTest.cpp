@@ -9,7 +9,7 @@
 #include <set>
 #include <sstream>
 
-#include "LookupHelper.h"
+#include "BuiltList.h"
 #include "builder/Collation.h"
 #include "builder/ListFileBuild.h"
 #include "data/Utf8.h"
