@@ -136,7 +136,8 @@ FiledRecords FileLocalities(const std::vector<Locality>& localities,
     if (record.bytes.size() > static_cast<size_t>(format::kBlockSize))
       warnings.push_back(where + "\"" + postcode + " " + ToUtf8(locality.name) + "\" is " +
                          std::to_string(record.bytes.size()) +
-                         " characters long; the list shows only its first 48");
+                         " characters long; the list shows only its first " +
+                         std::to_string(format::kBlockSize));
 
     const auto nameForm = NameSearchForm(locality.name);
     if (locality.postcode < format::kFirstPostcode) {

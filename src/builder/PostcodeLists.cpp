@@ -5,6 +5,7 @@
 #include "builder/Csv.h"
 #include "builder/InputText.h"
 #include "data/Cp1252.h"
+#include "data/ListFileFormat.h"
 #include "data/Utf8.h"
 #include "search/CaseMapping.h"
 
@@ -13,10 +14,6 @@ namespace {
 
 bool IsBlank(char32_t ch) {
   return ch == U' ' || ch == U'\t' || ch == 0xA0;
-}
-
-std::u32string Lower(std::u32string_view text) {
-  return ToLower1252(text);
 }
 
 std::u32string Upper(std::u32string_view text) {
@@ -80,8 +77,8 @@ class ListReader {
   }
 
   static bool IsProjectHeader(const CsvRow& row) {
-    return row.fields.size() >= 2 && Lower(TidyName(row.fields[0])) == U"postcode" &&
-           Lower(TidyName(row.fields[1])) == U"locality";
+    return row.fields.size() >= 2 && ToLower1252(TidyName(row.fields[0])) == U"postcode" &&
+           ToLower1252(TidyName(row.fields[1])) == U"locality";
   }
 
   [[noreturn]] void Fail(int line, const std::string& reason) const {
@@ -106,7 +103,7 @@ class ListReader {
                          std::to_string(row.fields.size()) + " columns");
     const std::u32string locality = TidyName(row.fields[1]);
     const std::u32string municipality = row.fields.size() == 3 ? TidyName(row.fields[2]) : U"";
-    const bool isMain = municipality.empty() || Lower(municipality) == Lower(locality);
+    const bool isMain = municipality.empty() || ToLower1252(municipality) == ToLower1252(locality);
     return MakeLocality(row, row.fields[0], isMain ? Upper(locality) : locality);
   }
 
@@ -126,9 +123,10 @@ class ListReader {
                            "), which Windows-1252 cannot store");
     }
     const size_t recordBytes = 5 + name.size();
-    if (recordBytes > 255)
+    if (recordBytes > static_cast<size_t>(format::kMaxRecordLength))
       Fail(row.line, "the record of \"" + ToUtf8(name) + "\" is " + std::to_string(recordBytes) +
-                         " bytes long; a record holds at most 255");
+                         " bytes long; a record holds at most " +
+                         std::to_string(format::kMaxRecordLength));
     Locality locality;
     locality.postcode = std::stoi(ToUtf8(postcode));
     locality.name = std::move(name);
