@@ -56,4 +56,7 @@ struct CheckReport {
 
 CheckReport CheckListFile(const std::string& bytes);
 
+// A section key as messages name it: 'A' to 'Z' for a letter section, else its number.
+std::string SectionKeyName(int key);
+
 }  // namespace vexo::builder

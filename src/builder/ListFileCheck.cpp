@@ -30,12 +30,6 @@ struct Section {
   std::unordered_set<std::string> searchForms;
 };
 
-std::string KeyName(int key) {
-  if (key >= format::kFirstSectionKey && key <= format::kLastLetterKey)
-    return std::string("'") + static_cast<char>(key) + "'";
-  return std::to_string(key);
-}
-
 std::string Shown(const std::string& text) {
   return "\"" + ToUtf8(DecodeCp1252(text.substr(0, 60))) + (text.size() > 60 ? "..." : "") + "\"";
 }
@@ -91,7 +85,7 @@ class Checker {
     const int64_t entry = format::SectionTablePos(key);
     if (entry + 3 > size_) {
       Problem("position " + std::to_string(entry) + ": the section table entry of key " +
-              KeyName(key) + " lies beyond the end of the file (" + std::to_string(size_) +
+              SectionKeyName(key) + " lies beyond the end of the file (" + std::to_string(size_) +
               " bytes)");
       return;
     }
@@ -99,13 +93,13 @@ class Checker {
                           uint32_t{Byte(entry + 2)} << 16 | uint32_t{Byte(entry + 3)} << 24;
     const int64_t start = int64_t{static_cast<int32_t>(bits)} + 1;
     if (start < 1 || start > size_) {
-      Problem("position " + std::to_string(entry) + ": section " + KeyName(key) +
+      Problem("position " + std::to_string(entry) + ": section " + SectionKeyName(key) +
               " starts at position " + std::to_string(start) + ", outside the file (" +
               std::to_string(size_) + " bytes)");
       return;
     }
     if (start <= tableEnd_) {
-      Problem("position " + std::to_string(entry) + ": section " + KeyName(key) +
+      Problem("position " + std::to_string(entry) + ": section " + SectionKeyName(key) +
               " starts at position " + std::to_string(start) +
               ", inside the key and section tables");
       return;
@@ -115,7 +109,7 @@ class Checker {
     int64_t pos = start;
     while (true) {
       if (pos > size_) {
-        Problem("section " + KeyName(key) + " (from position " + std::to_string(start) +
+        Problem("section " + SectionKeyName(key) + " (from position " + std::to_string(start) +
                 ") has no closing 0 byte before the end of the file");
         return;
       }
@@ -123,7 +117,7 @@ class Checker {
       if (length == 0) return;
       if (pos + length > size_) {
         Problem("position " + std::to_string(pos) + ": a record of " + std::to_string(length) +
-                " bytes in section " + KeyName(key) + " runs past the end of the file");
+                " bytes in section " + SectionKeyName(key) + " runs past the end of the file");
         return;
       }
       section.records.push_back(MakeRecord(pos, bytes_.substr(static_cast<size_t>(pos), length)));
@@ -166,12 +160,12 @@ class Checker {
       for (const auto& record : section.records) {
         const std::string at = "position " + std::to_string(record.pos) + ": " + Shown(record.text);
         if (record.postcode < 0) {
-          Problem(at + " in section " + KeyName(key) +
+          Problem(at + " in section " + SectionKeyName(key) +
                   " does not start with four digits, a space and a name");
           continue;
         }
         if (IsLetterSection(key) && !forPostcodes && record.letter != static_cast<char32_t>(key))
-          Problem(at + " stands in section " + KeyName(key) + ", but its name " +
+          Problem(at + " stands in section " + SectionKeyName(key) + ", but its name " +
                   (record.letter
                        ? "files under '" + std::string(1, static_cast<char>(record.letter)) + "'"
                        : std::string("holds no letter")));
@@ -188,7 +182,7 @@ class Checker {
                                       [&](const RecordAt& r) { return r.postcode == postcode; });
       if (!listed)
         Problem("position " + std::to_string(format::KeyTablePos(postcode)) + ": postcode " +
-                std::to_string(postcode) + " names section " + KeyName(key) +
+                std::to_string(postcode) + " names section " + SectionKeyName(key) +
                 ", which holds no record of it");
     }
   }
@@ -197,15 +191,16 @@ class Checker {
     if (record.postcode < format::kFirstPostcode) return;  // below the key table: by name only
     const auto it = keyOf_.find(record.postcode);
     if (it == keyOf_.end()) {
-      Problem(at + " in section " + KeyName(key) + ": postcode " + std::to_string(record.postcode) +
+      Problem(at + " in section " + SectionKeyName(key) + ": postcode " +
+              std::to_string(record.postcode) +
               " has key byte 32, so a postcode search never finds it");
       return;
     }
     if (it->second == key) return;
     const Section* named = Usable(it->second);
     if (named && record.letter && !named->searchForms.count(record.searchForm))
-      Problem(at + " in section " + KeyName(key) + " is missing from section " +
-              KeyName(it->second) + ", which postcode " + std::to_string(record.postcode) +
+      Problem(at + " in section " + SectionKeyName(key) + " is missing from section " +
+              SectionKeyName(it->second) + ", which postcode " + std::to_string(record.postcode) +
               "'s key byte names");
   }
 
@@ -247,6 +242,12 @@ class Checker {
 };
 
 }  // namespace
+
+std::string SectionKeyName(int key) {
+  if (key >= format::kFirstSectionKey && key <= format::kLastLetterKey)
+    return std::string("'") + static_cast<char>(key) + "'";
+  return std::to_string(key);
+}
 
 CheckReport CheckListFile(const std::string& bytes) {
   return Checker(bytes).Run();

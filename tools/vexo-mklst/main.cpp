@@ -14,11 +14,6 @@ constexpr int kSound = 0;
 constexpr int kProblems = 1;
 constexpr int kUsage = 2;
 
-std::string SectionName(int key) {
-  if (key >= 'A' && key <= 'Z') return std::string("'") + static_cast<char>(key) + "'";
-  return std::to_string(key);
-}
-
 int Check(const std::string& path) {
   std::string bytes;
   try {
@@ -37,8 +32,8 @@ int Check(const std::string& path) {
               << " more problems\n";
   std::cout << path << ": " << report.records << " records in " << report.sections << " sections";
   if (report.largestSectionKey != 0)
-    std::cout << "; largest section " << SectionName(report.largestSectionKey) << " with "
-              << report.largestSectionRecords << " records";
+    std::cout << "; largest section " << vexo::builder::SectionKeyName(report.largestSectionKey)
+              << " with " << report.largestSectionRecords << " records";
   if (report.largestPostcodeSectionKey != 0)
     std::cout << ", largest postcode section " << report.largestPostcodeSectionKey << " with "
               << report.largestPostcodeSectionRecords << " records";
