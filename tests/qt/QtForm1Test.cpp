@@ -39,12 +39,6 @@ ListFileBuilder SampleList() {
   return list;
 }
 
-QStringList Rows(const QListWidget& list) {
-  QStringList rows;
-  for (int i = 0; i < list.count(); ++i) rows << list.item(i)->text();
-  return rows;
-}
-
 const QStringList kBrussels = {QStringLiteral("1000 Brussel"), QStringLiteral("1000 Bruxelles")};
 
 class QtForm1Test : public ::testing::Test {

@@ -27,12 +27,6 @@ std::string RealCsv() {
   return std::filesystem::is_regular_file(csv) ? csv.string() : std::string();
 }
 
-QStringList Rows(const QListWidget& list) {
-  QStringList rows;
-  for (int i = 0; i < list.count(); ++i) rows << list.item(i)->text();
-  return rows;
-}
-
 TEST(QtRealDataTest, AccentedNamesAndPostcodesOnBpostsList) {
   const std::string csv = RealCsv();
   if (csv.empty()) GTEST_SKIP() << "bpost's list is not available (VEXO_SHARED_DATA)";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QListWidget>
 #include <QWindow>
 #include <QtTest/QTest>
 #include <memory>
@@ -63,6 +64,12 @@ void PressKey(QWidget& window, Qt::Key key, const QString& text, Qt::KeyboardMod
 void DoubleClick(QWidget* widget, const QPoint& point) {
   QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, point);
   QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, point);
+}
+
+QStringList Rows(const QListWidget& list) {
+  QStringList rows;
+  for (int i = 0; i < list.count(); ++i) rows << list.item(i)->text();
+  return rows;
 }
 
 void TypeText(QWidget& window, const QString& text) {

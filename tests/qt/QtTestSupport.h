@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <Qt>
 #include <ostream>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "window/Keystrokes.h"
+
+class QListWidget;
 
 namespace vexo {
 // Readable keystrokes in test failures.
@@ -27,6 +30,9 @@ void TypeText(QWidget& window, const QString& text);
 
 // A double-click as the mouse delivers it: a click, then the second press.
 void DoubleClick(QWidget* widget, const QPoint& point);
+
+// The rows of a list, top to bottom.
+QStringList Rows(const QListWidget& list);
 
 // Keeps what the window would have typed into the other application.
 class RecordingSender : public KeystrokeSender {
