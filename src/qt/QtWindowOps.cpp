@@ -50,6 +50,11 @@ namespace {
 
 constexpr double kTwipsPerInch = 1440.0;
 
+// A screen that reports no resolution is taken to have the usual 96 dpi.
+double TwipsPerPixel(double logicalDpi) {
+  return kTwipsPerInch / (logicalDpi > 0 ? logicalDpi : 96.0);
+}
+
 QRect PixelRect(const design::TwipRect& rect, double perPixelX, double perPixelY) {
   return QRect(static_cast<int>(std::lround(rect.left / perPixelX)),
                static_cast<int>(std::lround(rect.top / perPixelY)),
@@ -139,14 +144,12 @@ QListWidget* QtWindowOps::List1() const {
 
 double QtWindowOps::TwipsPerPixelX() const {
   const QScreen* s = screen();
-  const double dpi = s != nullptr ? s->logicalDotsPerInchX() : 96.0;
-  return kTwipsPerInch / (dpi > 0 ? dpi : 96.0);
+  return TwipsPerPixel(s != nullptr ? s->logicalDotsPerInchX() : 0);
 }
 
 double QtWindowOps::TwipsPerPixelY() const {
   const QScreen* s = screen();
-  const double dpi = s != nullptr ? s->logicalDotsPerInchY() : 96.0;
-  return kTwipsPerInch / (dpi > 0 ? dpi : 96.0);
+  return TwipsPerPixel(s != nullptr ? s->logicalDotsPerInchY() : 0);
 }
 
 int QtWindowOps::PixelsX(double twips) const {
