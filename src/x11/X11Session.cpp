@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "x11/KeymapPlan.h"
@@ -48,6 +49,24 @@ struct X11Session::Impl {
   std::vector<KeymapAddition> added;
 
   using Borrowed = std::vector<long>;
+
+  // A property that holds a single 32-bit value; nothing when it is absent or
+  // of another type.
+  std::optional<unsigned long> ReadValue(Window window, Atom property, Atom type) const {
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::optional<unsigned long> value;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, type, &actualType, &format,
+                           &count, &after, &data) == Success &&
+        data != nullptr && format == 32 && count == 1) {
+      value = reinterpret_cast<unsigned long*>(data)[0];
+    }
+    if (data != nullptr) XFree(data);
+    return value;
+  }
 
   Borrowed ReadBorrowed() const {
     Atom type = 0;
@@ -181,9 +200,14 @@ std::unique_ptr<X11Session> X11Session::Open() {
   impl->display = XOpenDisplay(name);
   if (impl->display == nullptr) return nullptr;
   impl->root = DefaultRootWindow(impl->display);
-  impl->activeWindowAtom = XInternAtom(impl->display, "_NET_ACTIVE_WINDOW", False);
-  impl->pidAtom = XInternAtom(impl->display, "_NET_WM_PID", False);
-  impl->borrowedAtom = XInternAtom(impl->display, "_VEXO_BORROWED_KEYS", False);
+  // All three names in one round trip to the server.
+  char* names[] = {const_cast<char*>("_NET_ACTIVE_WINDOW"), const_cast<char*>("_NET_WM_PID"),
+                   const_cast<char*>("_VEXO_BORROWED_KEYS")};
+  Atom atoms[3] = {};
+  XInternAtoms(impl->display, names, 3, False, atoms);
+  impl->activeWindowAtom = atoms[0];
+  impl->pidAtom = atoms[1];
+  impl->borrowedAtom = atoms[2];
   XSelectInput(impl->display, impl->root, PropertyChangeMask);
   XFlush(impl->display);
   return std::unique_ptr<X11Session>(new X11Session(std::move(impl)));
@@ -217,19 +241,8 @@ bool X11Session::ProcessEvents() {
 }
 
 WindowId X11Session::ActiveWindow() const {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  WindowId window = 0;
-  if (XGetWindowProperty(impl_->display, impl_->root, impl_->activeWindowAtom, 0, 1, False,
-                         XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-      data != nullptr && format == 32 && count == 1) {
-    window = static_cast<WindowId>(reinterpret_cast<unsigned long*>(data)[0]);
-  }
-  if (data != nullptr) XFree(data);
-  return window;
+  return static_cast<WindowId>(
+      impl_->ReadValue(impl_->root, impl_->activeWindowAtom, XA_WINDOW).value_or(0));
 }
 
 bool X11Session::FocusIsWithin(WindowId window) const {
@@ -255,19 +268,7 @@ bool X11Session::FocusIsWithin(WindowId window) const {
 
 long X11Session::WindowPid(WindowId window) const {
   if (window == 0) return -1;
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  long pid = -1;
-  if (XGetWindowProperty(impl_->display, window, impl_->pidAtom, 0, 1, False, XA_CARDINAL, &type,
-                         &format, &count, &after, &data) == Success &&
-      data != nullptr && format == 32 && count == 1) {
-    pid = reinterpret_cast<long*>(data)[0];
-  }
-  if (data != nullptr) XFree(data);
-  return pid;
+  return static_cast<long>(impl_->ReadValue(window, impl_->pidAtom, XA_CARDINAL).value_or(-1));
 }
 
 HeldKeys X11Session::Held() const {
