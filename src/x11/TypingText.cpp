@@ -40,13 +40,7 @@ std::vector<TypingPiece> TypingPieces(const KeystrokeSequence& keys) {
 }
 
 std::u32string DistinctCharacters(const KeystrokeSequence& keys) {
-  std::u32string seen;
-  for (const Keystroke& key : keys) {
-    for (char32_t ch : Printable(key.text)) {
-      if (seen.find(ch) == std::u32string::npos) seen.push_back(ch);
-    }
-  }
-  return seen;
+  return DistinctCharacters(TypingPieces(keys));
 }
 
 std::u32string DistinctCharacters(const std::vector<TypingPiece>& pieces) {
