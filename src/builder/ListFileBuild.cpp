@@ -1,11 +1,6 @@
 #include "builder/ListFileBuild.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -16,9 +11,11 @@
 #include "builder/Collation.h"
 #include "builder/PostcodeLists.h"
 #include "data/Cp1252.h"
+#include "data/File.h"
+#include "data/VexoError.h"
 #include "data/ListFileFormat.h"
 #include "data/Utf8.h"
-#include "search/CaseMapping.h"
+#include "data/CaseMapping.h"
 
 namespace vexo::builder {
 namespace {
@@ -230,28 +227,22 @@ BuildResult BuildListFile(const std::vector<InputFile>& inputs) {
 }
 
 std::string ReadInputFile(const std::string& path) {
-  // Non-blocking, so a named pipe given by mistake is refused instead of waited on.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) throw UnreadableInput(path + ": cannot read: " + std::strerror(errno));
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    throw UnreadableInput(path + ": cannot read: not an ordinary file");
-  }
+  // The reader's own open: an ordinary file only, and a named pipe given by
+  // mistake is refused instead of waited on.
+  const auto cannotRead = [&](const VexoError& error) {
+    std::string reason = error.what();
+    if (reason.rfind(path + ": ", 0) == 0) reason.erase(0, path.size() + 2);
+    return UnreadableInput(path + ": cannot read: " + reason);
+  };
   std::string bytes;
-  char buffer[65536];
-  while (true) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      throw UnreadableInput(path + ": cannot read: " + std::strerror(error));
-    }
-    if (got == 0) break;
-    bytes.append(buffer, static_cast<size_t>(got));
+  try {
+    const std::unique_ptr<File> file = OpenFileForReading(path);
+    unsigned char buffer[65536];
+    while (const size_t got = file->ReadAt(static_cast<int64_t>(bytes.size()), buffer, sizeof buffer))
+      bytes.append(reinterpret_cast<const char*>(buffer), got);
+  } catch (const VexoError& error) {
+    throw cannotRead(error);
   }
-  ::close(fd);
   return bytes;
 }
 

@@ -7,7 +7,7 @@
 #include "data/Cp1252.h"
 #include "data/ListFileFormat.h"
 #include "data/Utf8.h"
-#include "search/CaseMapping.h"
+#include "data/CaseMapping.h"
 
 namespace vexo::builder {
 namespace {

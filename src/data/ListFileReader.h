@@ -1,17 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "data/File.h"
+
 namespace vexo {
 
 // Reads the postcode list file by position (counted from 1). The file is opened
-// once, read-only, and held until the object dies. Reads go through the open
-// descriptor (pread, never a mapping), so a file that another program truncates
+// once, read-only, and held until the object dies. Reads go through the
+// platform's File (never a mapping), so a file that another program truncates
 // or rewrites while we hold it never crashes us: bytes beyond the end read as 0.
-// A file renamed over ours is not seen; the descriptor still reads the old one.
 //
 // Reads are served from a small read-ahead buffer, which BeginAction() drops:
 // each user action (a classification, a new search, a continuation) starts with
@@ -25,22 +27,23 @@ class ListFileReader {
   ListFileReader(ListFileReader&& other) noexcept;
   ListFileReader& operator=(ListFileReader&& other) noexcept;
 
-  // The data file beside the running executable: its directory (symlinks
-  // resolved, from /proc/self/exe), one separator, its base name and ".lst".
+  // The data file beside the running executable: its directory (links
+  // resolved), one separator, its base name and ".lst".
   static std::string DataFilePath();
-  // The running executable, symlinks resolved; empty when the system cannot tell.
+  // The running executable, links resolved; empty when the system cannot tell.
   static std::string ExecutablePath();
   // The same rule for a given directory and executable file name; a directory
-  // that already ends with '/' gets no second one.
+  // that already ends with the separator gets no second one.
   static std::string DataFilePathFor(std::string_view directory, std::string_view executableName);
 
-  // True only for an ordinary file: a directory, a hidden file (a name that
-  // starts with a dot) or anything else that is not a regular file counts as missing.
+  // True only for an ordinary file that is not hidden (IsVisibleOrdinaryFile).
   static bool Exists(const std::string& path);
 
-  // Opens read-only; throws VexoError naming the file and the reason.
+  // Opens read-only; throws VexoError (OpenFailed) naming the file and the reason.
   void Open(const std::string& path);
-  bool IsOpen() const { return fd_ >= 0; }
+  // Reads from a file opened elsewhere (a MemoryFile in tests and fuzzing).
+  void Open(std::unique_ptr<File> file);
+  bool IsOpen() const { return file_ != nullptr; }
 
   // Throw VexoError for a position below 1 (or a read the system refuses).
   uint8_t ReadByte(int32_t pos) const;
@@ -56,7 +59,7 @@ class ListFileReader {
  private:
   void Fill(int64_t offset) const;
 
-  int fd_ = -1;
+  std::unique_ptr<File> file_;
   // Bytes of the file from offset bufferStart_, as read at the last Fill; the
   // part beyond the end of the file at that moment is 0.
   mutable std::vector<unsigned char> buffer_;

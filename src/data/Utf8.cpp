@@ -1,50 +1,36 @@
 #include "data/Utf8.h"
 
-#include <iconv.h>
-
-#include <cerrno>
-#include <stdexcept>
-
 namespace vexo {
 namespace {
 
-// One iconv conversion, closed when it goes out of scope.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv cannot convert");
+// One character decoded from the front of `bytes`; nothing for a malformed,
+// overlong or surrogate sequence, or one cut short. `used` is how many bytes
+// the character took.
+std::optional<char32_t> DecodeOne(std::string_view bytes, size_t& used) {
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  used = 1;
+  if (lead < 0x80) return lead;
+  size_t length = 0;
+  char32_t ch = 0;
+  char32_t smallest = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, ch = lead & 0x1Fu, smallest = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, ch = lead & 0x0Fu, smallest = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, ch = lead & 0x07u, smallest = 0x10000;
+  } else {
+    return std::nullopt;
   }
-  ~Converter() { iconv_close(cd_); }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  // Converts as much as it can; returns false at the first malformed input,
-  // with `in` and `inLeft` pointing at it.
-  bool Run(char*& in, size_t& inLeft, std::string& out) {
-    char buffer[1024];
-    while (inLeft > 0) {
-      char* outPtr = buffer;
-      size_t outLeft = sizeof buffer;
-      const size_t rc = iconv(cd_, &in, &inLeft, &outPtr, &outLeft);
-      out.append(buffer, static_cast<size_t>(outPtr - buffer));
-      if (rc == static_cast<size_t>(-1) && errno != E2BIG) return false;
-    }
-    return true;
+  if (bytes.size() < length) return std::nullopt;
+  for (size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(bytes[i]);
+    if ((next & 0xC0u) != 0x80u) return std::nullopt;
+    ch = (ch << 6) | (next & 0x3Fu);
   }
-
- private:
-  iconv_t cd_;
-};
-
-std::u32string FromUtf32Bytes(const std::string& bytes) {
-  std::u32string text(bytes.size() / 4, U'\0');
-  for (size_t i = 0; i < text.size(); ++i) {
-    char32_t ch = 0;
-    for (size_t b = 0; b < 4; ++b)
-      ch |= static_cast<char32_t>(static_cast<unsigned char>(bytes[4 * i + b])) << (8 * b);
-    text[i] = ch;
-  }
-  return text;
+  if (ch < smallest || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return std::nullopt;
+  used = length;
+  return ch;
 }
 
 }  // namespace
@@ -74,29 +60,26 @@ std::string ToUtf8(std::u32string_view text) {
 }
 
 std::optional<std::u32string> FromUtf8(std::string_view bytes) {
-  std::string input(bytes);
-  char* in = input.data();
-  size_t inLeft = input.size();
-  std::string utf32;
-  Converter converter("UTF-32LE", "UTF-8");
-  if (!converter.Run(in, inLeft, utf32)) return std::nullopt;
-  return FromUtf32Bytes(utf32);
+  std::u32string text;
+  text.reserve(bytes.size());
+  while (!bytes.empty()) {
+    size_t used = 0;
+    const auto ch = DecodeOne(bytes, used);
+    if (!ch) return std::nullopt;
+    text.push_back(*ch);
+    bytes.remove_prefix(used);
+  }
+  return text;
 }
 
 std::u32string FromUtf8Lenient(std::string_view bytes) {
-  std::string input(bytes);
-  char* in = input.data();
-  size_t inLeft = input.size();
   std::u32string text;
-  Converter converter("UTF-32LE", "UTF-8");
-  while (true) {
-    std::string utf32;
-    const bool done = converter.Run(in, inLeft, utf32);
-    text += FromUtf32Bytes(utf32);
-    if (done) break;
-    text.push_back(U'\uFFFD');  // skip one malformed byte and go on
-    ++in;
-    --inLeft;
+  text.reserve(bytes.size());
+  while (!bytes.empty()) {
+    size_t used = 0;
+    // A malformed byte becomes U+FFFD, and decoding goes on after it.
+    text.push_back(DecodeOne(bytes, used).value_or(U'\uFFFD'));
+    bytes.remove_prefix(used);
   }
   return text;
 }

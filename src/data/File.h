@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// The few things the program needs of the platform's file system: a file
+// opened for reads at any position, the existence test for the data file, and
+// where the running executable lies. One implementation per platform
+// (PosixFile.cpp, Win32File.cpp), picked by the build; MemoryFile serves tests
+// and fuzzing.
+namespace vexo {
+
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+// A file opened for reading only. Reads go to the file each time, so a file
+// that another program rewrites in place is seen as it is now.
+class File {
+ public:
+  virtual ~File() = default;
+  // Copies up to `length` bytes from the 0-based `offset`; returns how many
+  // there were (fewer at the end of the file). Throws VexoError (ReadFailed)
+  // when the system refuses the read.
+  virtual size_t ReadAt(int64_t offset, unsigned char* out, size_t length) const = 0;
+};
+
+// Opens an ordinary file for reading only, shared with programs that replace
+// or rewrite it. Throws VexoError (OpenFailed) whose text is "<path>: <reason>".
+std::unique_ptr<File> OpenFileForReading(const std::string& path);
+
+// True only when an ordinary file that the user may see stands at the path: a
+// directory, a device, a hidden file (a dot file; on Windows the hidden or
+// system attribute) counts as missing.
+bool IsVisibleOrdinaryFile(const std::string& path);
+
+// The running executable, links resolved; empty when the system cannot tell.
+std::string RunningExecutablePath();
+
+}  // namespace vexo

@@ -1,0 +1,74 @@
+// The file system on Linux and other POSIX systems.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "data/File.h"
+#include "data/VexoError.h"
+
+namespace vexo {
+namespace {
+
+// Reads through the descriptor with pread, never a mapping: a file that
+// another program truncates while we hold it then reads short instead of
+// crashing us. A file renamed over ours is not seen; the descriptor still
+// reads the old one.
+class PosixFile : public File {
+ public:
+  explicit PosixFile(int fd) : fd_(fd) {}
+  ~PosixFile() override { ::close(fd_); }
+  PosixFile(const PosixFile&) = delete;
+  PosixFile& operator=(const PosixFile&) = delete;
+
+  size_t ReadAt(int64_t offset, unsigned char* out, size_t length) const override {
+    size_t done = 0;
+    while (done < length) {
+      const ssize_t got = ::pread(fd_, out + done, length - done,
+                                  static_cast<off_t>(offset) + static_cast<off_t>(done));
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        throw VexoError(ErrorCause::ReadFailed, std::string("read failed: ") + std::strerror(errno));
+      }
+      if (got == 0) break;  // the end of the file
+      done += static_cast<size_t>(got);
+    }
+    return done;
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::unique_ptr<File> OpenFileForReading(const std::string& path) {
+  // Non-blocking, so that a named pipe given by mistake is refused at once
+  // instead of waited on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) throw VexoError(ErrorCause::OpenFailed, path + ": " + std::strerror(errno));
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    throw VexoError(ErrorCause::OpenFailed, path + ": not an ordinary file");
+  }
+  return std::make_unique<PosixFile>(fd);
+}
+
+bool IsVisibleOrdinaryFile(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  if (name.empty() || name.front() == '.') return false;
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string RunningExecutablePath() {
+  std::error_code error;
+  const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : executable.string();
+}
+
+}  // namespace vexo
