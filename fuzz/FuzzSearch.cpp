@@ -45,7 +45,7 @@ class RecordingList : public ResultList {
   }
   int16_t Count() const override { return static_cast<int16_t>(rows.size()); }
   void Select(int16_t index) override {
-    if (index < 0 || static_cast<size_t>(index) >= rows.size()) throw VexoError("no such row");
+    if (index < 0 || static_cast<size_t>(index) >= rows.size()) throw VexoError(ErrorCause::InvalidIndex, "no such row");
     selected = index;
   }
 

@@ -1,5 +1,7 @@
 #include "qt/KeyCodes.h"
 
+#include "window/KeyCodes.h"
+
 namespace vexo {
 
 int16_t VirtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers) {
@@ -32,7 +34,7 @@ int16_t VirtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_CapsLock:
       return 20;
     case Qt::Key_Escape:
-      return 27;
+      return keys::kEscape;
     case Qt::Key_Space:
       return 32;
     case Qt::Key_PageUp:
@@ -46,13 +48,13 @@ int16_t VirtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_Left:
       return 37;
     case Qt::Key_Up:
-      return 38;
+      return keys::kUp;
     case Qt::Key_Right:
       return 39;
     case Qt::Key_Down:
-      return 40;
+      return keys::kDown;
     case Qt::Key_Insert:
-      return 45;
+      return keys::kInsert;
     case Qt::Key_Delete:
       return 46;
     default:

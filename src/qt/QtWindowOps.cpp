@@ -225,7 +225,7 @@ void QtWindowOps::SetList1ListIndex(int16_t index) {
     return;
   }
   if (index < 0 || index >= list1_->count())
-    throw VexoError("list index " + std::to_string(index) + " outside the list");
+    throw VexoError(ErrorCause::InvalidIndex, "list index " + std::to_string(index) + " outside the list");
   list1_->setCurrentRow(index);  // selects it and scrolls it into view
 }
 
@@ -332,6 +332,9 @@ void QtWindowOps::moveEvent(QMoveEvent* event) {
 void QtWindowOps::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::WindowStateChange) ReportWindowChange();
+  // The application the user comes from is where the next row goes.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && sender_ != nullptr)
+    sender_->RememberPreviousApplication();
 }
 
 // --- System ----------------------------------------------------------------

@@ -7,8 +7,9 @@
 #include "data/ListFileFormat.h"
 #include "data/ListFileReader.h"
 #include "data/VexoError.h"
-#include "search/CaseMapping.h"
+#include "data/CaseMapping.h"
 #include "search/NamePattern.h"
+#include "search/RoundHalfToEven.h"
 
 namespace vexo {
 namespace {
@@ -16,13 +17,11 @@ namespace {
 // x - 999 rounded to the nearest integer, ties to even; outside 32 bits it fails.
 int32_t KeyTablePosition(double x) {
   const double position = x - (format::kFirstPostcode - 1);
-  if (std::isnan(position)) throw VexoError("not a number");
-  double rounded = std::round(position);  // ties away from zero
-  if (std::fabs(position - std::trunc(position)) == 0.5 && std::fmod(rounded, 2.0) != 0.0)
-    rounded -= std::copysign(1.0, position);
+  if (std::isnan(position)) throw VexoError(ErrorCause::NumberOutOfRange, "not a number");
+  const double rounded = RoundHalfToEven(position);
   if (rounded < static_cast<double>(std::numeric_limits<int32_t>::min()) ||
       rounded > static_cast<double>(std::numeric_limits<int32_t>::max()))
-    throw VexoError("number out of the 32-bit range");
+    throw VexoError(ErrorCause::NumberOutOfRange, "number out of the 32-bit range");
   return static_cast<int32_t>(rounded);
 }
 
@@ -34,6 +33,7 @@ EntryOutcome ClassifyEntry(std::u32string_view text, const ListFileReader& reade
                            const NumberFormat& format) {
   EntryOutcome outcome;
   if (const auto value = ParseNumber(text, format)) {
+    outcome.Numeric = true;
     if (text.size() != 4) {
       outcome.kind = EntryKind::IncompleteNumber;
       return outcome;
@@ -66,7 +66,7 @@ EntryOutcome ClassifyEntry(std::u32string_view text, const ListFileReader& reade
     outcome.kind = EntryKind::Rejected;
     return outcome;
   }
-  if (text.size() > kMaxNameLength) throw VexoError("name query longer than 32767 characters");
+  if (text.size() > kMaxNameLength) throw VexoError(ErrorCause::TooLong, "name query longer than 32767 characters");
   outcome.kind = EntryKind::NameQuery;
   outcome.SectionKey = static_cast<uint8_t>(first);
   outcome.MatchPattern = BuildNamePattern(text);

@@ -20,6 +20,7 @@ struct EntryOutcome {
   std::u32string MatchPattern;
   int16_t MatchStart = 0;
   int16_t MatchLength = 0;
+  bool Numeric = false;  // the number parser accepted the text
 };
 
 // Throws VexoError when the key byte cannot be read (a position below 1, a value

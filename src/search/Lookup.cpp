@@ -2,7 +2,6 @@
 
 #include "data/Utf8.h"
 #include "data/VexoError.h"
-#include "search/CompiledPattern.h"
 #include "search/Scan.h"
 
 namespace vexo {
@@ -16,20 +15,10 @@ std::string NoSuchPostcode(std::u32string_view text) {
   return "geen postnummer " + ToUtf8(text);
 }
 
-bool IsValidPattern(std::u32string_view pattern) {
-  try {
-    CompiledPattern{pattern};
-    return true;
-  } catch (const VexoError&) {
-    return false;
-  }
-}
-
 // Why a search that was started did not end with a selected row.
-std::string SearchFailure(const EntryOutcome& entry, std::u32string_view text,
-                          const ResultList& list) {
-  if (entry.kind == EntryKind::NameQuery && !IsValidPattern(entry.MatchPattern))
-    return "ongeldig zoekpatroon";
+std::string SearchFailure(const VexoError& error, const EntryOutcome& entry,
+                          std::u32string_view text, const ResultList& list) {
+  if (error.Cause() == ErrorCause::InvalidPattern) return "ongeldig zoekpatroon";
   if (list.Count() > 0) return "leesfout in het gegevensbestand";
   if (entry.kind == EntryKind::PostcodeQuery) return NoSuchPostcode(text);
   return "geen gemeente begint met \"" + ToUtf8(text) + "\"";
@@ -43,10 +32,10 @@ LookupOutcome LookUpEntry(std::u32string_view text, SearchState& state,
   EntryOutcome entry;
   try {
     entry = ClassifyEntry(text, reader, format);
-  } catch (const VexoError&) {
-    // A number whose key byte cannot be read, or a name too long to compare.
-    if (ParseNumber(text, format)) return Rejection(EntryKind::PostcodeQuery, NoSuchPostcode(text));
-    return Rejection(EntryKind::NameQuery, "te lang");
+  } catch (const VexoError& error) {
+    // A name too long to compare, or a number whose key byte cannot be read.
+    if (error.Cause() == ErrorCause::TooLong) return Rejection(EntryKind::NameQuery, "te lang");
+    return Rejection(EntryKind::PostcodeQuery, NoSuchPostcode(text));
   }
 
   switch (entry.kind) {
@@ -58,7 +47,7 @@ LookupOutcome LookUpEntry(std::u32string_view text, SearchState& state,
       state.PendingLen = 0;
       return {LookupResult::Cleared, entry.kind, {}};
     case EntryKind::Rejected:
-      if (ParseNumber(text, format)) return Rejection(entry.kind, NoSuchPostcode(text));
+      if (entry.Numeric) return Rejection(entry.kind, NoSuchPostcode(text));
       return Rejection(entry.kind, "een naam begint met een letter A tot Z");
     case EntryKind::PostcodeQuery:
     case EntryKind::NameQuery:
@@ -70,9 +59,9 @@ LookupOutcome LookUpEntry(std::u32string_view text, SearchState& state,
   state.MatchLength = entry.MatchLength;
   try {
     StartSearch(state, reader, list, entry.SectionKey);
-  } catch (const VexoError&) {
+  } catch (const VexoError& error) {
     state.PendingLen = 0;
-    return Rejection(entry.kind, SearchFailure(entry, text, list));
+    return Rejection(entry.kind, SearchFailure(error, entry, text, list));
   }
   return {LookupResult::Listed, entry.kind, {}};
 }

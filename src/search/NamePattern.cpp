@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "data/VexoError.h"
-#include "search/CaseMapping.h"
+#include "data/CaseMapping.h"
 #include "search/CompiledPattern.h"
 
 namespace vexo {
@@ -97,11 +97,11 @@ size_t CompiledPattern::ParseList(std::u32string_view pattern, size_t i, Element
     if (i + 1 < n && pattern[i] == U'-' && pattern[i + 1] != U']') {
       high = pattern[i + 1];
       i += 2;
-      if (high < low) throw VexoError("invalid pattern: a range ends before it starts");
+      if (high < low) throw VexoError(ErrorCause::InvalidPattern, "invalid pattern: a range ends before it starts");
     }
     element.ranges.push_back({low, high});
   }
-  if (i >= n) throw VexoError("invalid pattern: \"[\" without \"]\"");
+  if (i >= n) throw VexoError(ErrorCause::InvalidPattern, "invalid pattern: \"[\" without \"]\"");
   return i + 1;
 }
 

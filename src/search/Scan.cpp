@@ -12,7 +12,7 @@
 #include "data/ListFileFormat.h"
 #include "data/ListFileReader.h"
 #include "data/VexoError.h"
-#include "search/CaseMapping.h"
+#include "data/CaseMapping.h"
 #include "search/CompiledPattern.h"
 
 namespace vexo {
@@ -23,14 +23,14 @@ namespace {
 int32_t Advance(int32_t pos, int64_t step) {
   const int64_t next = int64_t{pos} + step;
   if (next > std::numeric_limits<int32_t>::max())
-    throw VexoError("position beyond the 32-bit range");
+    throw VexoError(ErrorCause::PositionOutside, "position beyond the 32-bit range");
   return static_cast<int32_t>(next);
 }
 
 // The compared span of a block: from character `start` (counted from 1),
 // `length` characters, fewer where the block ends first. Returns [first, last).
 std::pair<size_t, size_t> ComparedSpan(int16_t start, int16_t length) {
-  if (start < 1 || length < 0) throw VexoError("invalid compared span");
+  if (start < 1 || length < 0) throw VexoError(ErrorCause::InvalidPattern, "invalid compared span");
   const auto first = std::min<size_t>(static_cast<size_t>(start - 1), format::kBlockSize);
   const auto last = std::min<size_t>(first + static_cast<size_t>(length), format::kBlockSize);
   return {first, last};
@@ -79,6 +79,7 @@ void StartSearch(SearchState& state, const ListFileReader& reader, ResultList& l
   state.NextPos = Advance(offset, 1);
   state.PendingLen = reader.ReadByte(state.NextPos);
   FillListInAction(state, reader, list, 1, state.RowCapacity);
+  if (list.Count() == 0) throw VexoError(ErrorCause::NothingMatched, "no record matches");
   list.Select(0);
 }
 

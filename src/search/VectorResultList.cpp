@@ -22,7 +22,7 @@ int16_t VectorResultList::Count() const {
 
 void VectorResultList::Select(int16_t index) {
   if (index < 0 || index >= Count())
-    throw VexoError("no row " + std::to_string(index) + " to select");
+    throw VexoError(ErrorCause::InvalidIndex, "no row " + std::to_string(index) + " to select");
   selected_ = index;
 }
 

@@ -10,17 +10,14 @@
 #include "data/VexoError.h"
 #include "search/Lookup.h"
 #include "search/ResultList.h"
+#include "search/RoundHalfToEven.h"
 #include "search/Scan.h"
 #include "window/Form1Design.h"
+#include "window/KeyCodes.h"
 #include "window/RowKeystrokes.h"
 
 namespace vexo {
 namespace {
-
-constexpr int16_t kEscape = 27;
-constexpr int16_t kKeyUp = 38;
-constexpr int16_t kKeyDown = 40;
-constexpr int16_t kKeyInsert = 45;
 
 // List1 seen by the engine as its result list.
 class List1Results : public ResultList {
@@ -33,7 +30,7 @@ class List1Results : public ResultList {
   // failed one instead of wrapping the count.
   void Append(const std::u32string& row) override {
     if (ops_.List1ListCount() >= std::numeric_limits<int16_t>::max())
-      throw VexoError("the list holds as many rows as it can count");
+      throw VexoError(ErrorCause::ListFull, "the list holds as many rows as it can count");
     ops_.List1AddItem(row);
   }
 
@@ -42,7 +39,9 @@ class List1Results : public ResultList {
   // -1 would remove the selection in the list box; for the engine it is an
   // index outside the list like any other.
   void Select(int16_t index) override {
-    if (index < 0) throw VexoError("list index " + std::to_string(index) + " outside the list");
+    if (index < 0)
+      throw VexoError(ErrorCause::InvalidIndex,
+                      "list index " + std::to_string(index) + " outside the list");
     ops_.SetList1ListIndex(index);
   }
 
@@ -57,9 +56,9 @@ int32_t TextLength(const std::u32string& text) {
   return static_cast<int32_t>(std::min(text.size(), kMax));
 }
 
-// h / 105 rounded half to even (the default rounding mode), kept within 16 bits.
+// h / 105 rounded half to even, kept within 16 bits.
 int16_t RowCapacityFor(double listHeight) {
-  const double rows = std::nearbyint(listHeight / design::kTwipsPerRow);
+  const double rows = RoundHalfToEven(listHeight / design::kTwipsPerRow);
   if (std::isnan(rows)) return 0;
   if (rows >= std::numeric_limits<int16_t>::max()) return std::numeric_limits<int16_t>::max();
   if (rows <= std::numeric_limits<int16_t>::min()) return std::numeric_limits<int16_t>::min();
@@ -173,7 +172,7 @@ void Form1::List1_DblClick() {
 }
 
 void Form1::Form_KeyPress(int16_t& KeyAscii) {
-  if (KeyAscii != kEscape) return;
+  if (KeyAscii != keys::kEscape) return;
   // Escape never reaches the entry as a character, whatever happens here.
   KeyAscii = 0;
   try {
@@ -193,13 +192,13 @@ void Form1::Form_KeyUp(int16_t KeyCode, int16_t /*Shift*/) {
     const int16_t count = ops_.List1ListCount();
     int16_t step = 0;
     switch (KeyCode) {
-      case kKeyDown:
+      case keys::kDown:
         step = index < count - 1 ? 1 : 0;
         break;
-      case kKeyUp:
+      case keys::kUp:
         step = index > 0 ? -1 : 0;
         break;
-      case kKeyInsert:
+      case keys::kInsert:
         if (count > 0) {
           List1_DblClick();
           return;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "search/CaseMapping.h"
+#include "data/CaseMapping.h"
 
 namespace vexo {
 namespace {

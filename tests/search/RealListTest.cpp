@@ -10,7 +10,7 @@
 #include "builder/ListFileBuild.h"
 #include "data/ListFileReader.h"
 #include "data/Utf8.h"
-#include "search/CaseMapping.h"
+#include "data/CaseMapping.h"
 #include "search/Lookup.h"
 #include "search/QueryRun.h"
 #include "search/VectorResultList.h"

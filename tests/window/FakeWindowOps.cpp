@@ -8,19 +8,17 @@
 
 #include "data/VexoError.h"
 #include "window/Form1Design.h"
+#include "window/KeyCodes.h"
 
 namespace vexo::test {
 namespace {
 
 constexpr int16_t kBackspace = 8;
-constexpr int16_t kEscape = 27;
-constexpr int16_t kKeyUp = 38;
-constexpr int16_t kKeyDown = 40;
 
 // The key code of the key that types `ch`: letters and digits have their own,
 // every other character some key that the window does not act on.
 int16_t KeyCodeOf(char32_t ch) {
-  if (ch == U'\x1B') return kEscape;
+  if (ch == U'\x1B') return keys::kEscape;
   if (ch >= U'a' && ch <= U'z') return static_cast<int16_t>(ch - U'a' + U'A');
   if ((ch >= U'A' && ch <= U'Z') || (ch >= U'0' && ch <= U'9')) return static_cast<int16_t>(ch);
   return 0xDE;  // a punctuation key
@@ -85,7 +83,7 @@ int16_t FakeWindowOps::List1ListCount() const {
 
 void FakeWindowOps::SetList1ListIndex(int16_t index) {
   if (index != -1 && (index < 0 || index >= List1ListCount()))
-    throw VexoError("list index " + std::to_string(index) + " outside the list");
+    throw VexoError(ErrorCause::InvalidIndex, "list index " + std::to_string(index) + " outside the list");
   listIndex_ = index;
 }
 
@@ -161,8 +159,8 @@ void FakeWindowOps::PressKey(int16_t keyCode) {
   // A focused list box moves its own selection on the key press; the window's
   // KeyUp handler then runs on the release.
   if (focus_ == Focus::List1 && !ended_) {
-    if (keyCode == kKeyDown && listIndex_ < List1ListCount() - 1) ++listIndex_;
-    if (keyCode == kKeyUp && listIndex_ > 0) --listIndex_;
+    if (keyCode == keys::kDown && listIndex_ < List1ListCount() - 1) ++listIndex_;
+    if (keyCode == keys::kUp && listIndex_ > 0) --listIndex_;
   }
   Fire([&](WindowEvents& events) { events.Form_KeyUp(keyCode, 0); });
 }

@@ -3,13 +3,14 @@
 #include "KeystrokePrinting.h"
 #include "WindowSession.h"
 #include "window/Form1Design.h"
+#include "window/KeyCodes.h"
 
 namespace vexo::test {
 namespace {
 
-constexpr int16_t kUp = 38;
-constexpr int16_t kDown = 40;
-constexpr int16_t kInsert = 45;
+using keys::kDown;
+using keys::kInsert;
+using keys::kUp;
 
 KeystrokeSequence Keys(std::u32string postcode, std::u32string name) {
   KeystrokeSequence keys;

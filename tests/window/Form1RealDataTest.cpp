@@ -6,7 +6,8 @@
 #include "KeystrokePrinting.h"
 #include "WindowSession.h"
 #include "builder/ListFileBuild.h"
-#include "search/CaseMapping.h"
+#include "data/CaseMapping.h"
+#include "window/KeyCodes.h"
 
 namespace vexo::test {
 namespace {
@@ -36,7 +37,7 @@ TEST_F(Form1RealDataTest, APostcodeListsItsPlacesAndInsertTypesTheFirst) {
   EXPECT_EQ(ops.SelectedText(), U"4000");
 
   const std::u32string first = ops.Rows()[0];
-  ops.PressKey(45);
+  ops.PressKey(keys::kInsert);
   ASSERT_EQ(ops.Sent().size(), 1u);
   EXPECT_EQ(ops.Sent()[0], (KeystrokeSequence{Keystroke::Text(U"4000"), Keystroke::Tab(),
                                               Keystroke::Text(first.substr(5))}));

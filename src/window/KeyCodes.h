@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+// The key and character codes that the window's key handlers act on: the
+// Windows virtual-key codes, which every toolkit backend translates its keys to.
+namespace vexo::keys {
+
+inline constexpr int16_t kEscape = 27;  // a character code (KeyAscii), and the key's code
+inline constexpr int16_t kUp = 38;
+inline constexpr int16_t kDown = 40;
+inline constexpr int16_t kInsert = 45;
+
+}  // namespace vexo::keys
