@@ -19,12 +19,25 @@ struct Keystroke {
 
 using KeystrokeSequence = std::vector<Keystroke>;
 
-// Sends keystrokes to whichever window is active when they are delivered. The
-// call returns at once; delivery may happen later (after our window has lost
-// the focus).
+// How a desktop types a chosen row into the application used before: one
+// backend per desktop (X11, Windows, Wayland...), the clipboard where none can
+// type, and a recording one in tests.
 class KeystrokeSender {
  public:
   virtual ~KeystrokeSender() = default;
+
+  // Whether this backend can type into another application here. The
+  // clipboard cannot: it only hands the row over for pasting.
+  virtual bool CanType() const = 0;
+
+  // Our window has just become active: notes the application that was active
+  // before it, where the next row goes. Backends that follow the active
+  // application by themselves only catch up here.
+  virtual void RememberPreviousApplication() = 0;
+
+  // Sends a row. Returns at once; delivery may happen later, once our window
+  // has lost the focus. A row that cannot be typed is never dropped silently:
+  // the backend says why.
   virtual void Send(const KeystrokeSequence& keys) = 0;
 };
 

@@ -2,23 +2,26 @@
 
 #include <algorithm>
 
+#include "data/Utf8.h"
+
 namespace vexo {
 namespace {
 
 constexpr size_t kPostcodeLength = 4;
 constexpr size_t kNameStart = 5;  // 0-based: the 6th character
 
-bool IsControlCharacter(char32_t ch) {
-  return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F);
-}
-
 }  // namespace
+
+bool IsTypable(char32_t ch) {
+  if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F)) return false;
+  return ch <= 0x10FFFF && (ch < 0xD800 || ch > 0xDFFF);
+}
 
 std::u32string WithoutControlCharacters(std::u32string_view text) {
   std::u32string kept;
   kept.reserve(text.size());
   std::copy_if(text.begin(), text.end(), std::back_inserter(kept),
-               [](char32_t ch) { return !IsControlCharacter(ch); });
+               IsTypable);
   return kept;
 }
 
@@ -34,6 +37,15 @@ KeystrokeSequence KeystrokesForRow(std::u32string_view row) {
   if (auto text = WithoutControlCharacters(name); !text.empty())
     keys.push_back(Keystroke::Text(std::move(text)));
   return keys;
+}
+
+std::string ClipboardText(const KeystrokeSequence& keys) {
+  std::string text;
+  for (const Keystroke& key : keys) {
+    text += key.kind == Keystroke::Kind::Tab ? std::string("\t")
+                                             : ToUtf8(WithoutControlCharacters(key.text));
+  }
+  return text;
 }
 
 }  // namespace vexo

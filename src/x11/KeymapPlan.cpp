@@ -1,5 +1,7 @@
 #include "x11/KeymapPlan.h"
 
+#include "data/CaseMapping.h"
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -62,32 +64,6 @@ bool CoreKeymap::IsEmpty(int keycode) const {
   return true;
 }
 
-namespace {
-
-// Windows-1252 letters beyond Latin-1 that have two cases: {lower, upper}.
-constexpr std::array<std::pair<char32_t, char32_t>, 4> kExtraCasePairs = {{{U'\u0161', U'\u0160'},
-                                                                           {U'\u017E', U'\u017D'},
-                                                                           {U'\u0153', U'\u0152'},
-                                                                           {U'\u00FF', U'\u0178'}}};
-
-bool IsCapital(char32_t ch) {
-  if ((ch >= U'A' && ch <= U'Z') || (ch >= 0xC0 && ch <= 0xDE && ch != 0xD7)) return true;
-  return std::any_of(kExtraCasePairs.begin(), kExtraCasePairs.end(),
-                     [&](const auto& pair) { return pair.second == ch; });
-}
-
-}  // namespace
-
-char32_t CasePartner(char32_t ch) {
-  for (const auto& [lower, upper] : kExtraCasePairs) {
-    if (ch == lower) return upper;
-    if (ch == upper) return lower;
-  }
-  if ((ch >= U'a' && ch <= U'z') || (ch >= 0xE0 && ch <= 0xFE && ch != 0xF7)) return ch - 0x20;
-  if (IsCapital(ch)) return ch + 0x20;
-  return 0;
-}
-
 KeymapPlan PlanKeymapAdditions(const CoreKeymap& map, const std::u32string& characters) {
   const int reachableLevels = std::min(map.symsPerKeycode, 2);
   auto present = [&](char32_t ch) {
@@ -109,9 +85,9 @@ KeymapPlan PlanKeymapAdditions(const CoreKeymap& map, const std::u32string& char
   for (size_t i = 0; i < characters.size(); ++i) {
     char32_t ch = characters[i];
     if (handled.find(ch) != std::u32string::npos || present(ch)) continue;
-    if (char32_t partner = CasePartner(ch)) {
-      char32_t lower = IsCapital(ch) ? partner : ch;
-      char32_t capital = IsCapital(ch) ? ch : partner;
+    if (char32_t partner = CasePartner1252(ch)) {
+      char32_t lower = IsCapital1252(ch) ? partner : ch;
+      char32_t capital = IsCapital1252(ch) ? ch : partner;
       keys.emplace_back(take(lower), take(capital));
       continue;
     }
@@ -119,7 +95,7 @@ KeymapPlan PlanKeymapAdditions(const CoreKeymap& map, const std::u32string& char
     char32_t second = 0;
     for (size_t j = i + 1; j < characters.size() && second == 0; ++j) {
       char32_t other = characters[j];
-      if (handled.find(other) == std::u32string::npos && CasePartner(other) == 0 &&
+      if (handled.find(other) == std::u32string::npos && CasePartner1252(other) == 0 &&
           !present(other)) {
         second = take(other);
       }

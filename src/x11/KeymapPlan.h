@@ -40,9 +40,6 @@ struct KeymapAddition {
   bool operator==(const KeymapAddition&) const = default;
 };
 
-// The other case of a Windows-1252 letter (é and É); 0 for characters without.
-char32_t CasePartner(char32_t ch);
-
 struct KeymapPlan {
   std::vector<KeymapAddition> additions;
   std::u32string unplaced;  // characters left without a key: no free keycode

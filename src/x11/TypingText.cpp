@@ -1,25 +1,8 @@
 #include "x11/TypingText.h"
 
-#include "data/Utf8.h"
+#include "window/RowKeystrokes.h"
 
 namespace vexo::x11 {
-
-bool IsTypable(char32_t ch) {
-  if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) return false;
-  return ch <= 0x10FFFF && (ch < 0xD800 || ch > 0xDFFF);
-}
-
-namespace {
-
-std::u32string Printable(const std::u32string& text) {
-  std::u32string kept;
-  for (char32_t ch : text) {
-    if (IsTypable(ch)) kept.push_back(ch);
-  }
-  return kept;
-}
-
-}  // namespace
 
 std::vector<TypingPiece> TypingPieces(const KeystrokeSequence& keys) {
   std::vector<TypingPiece> pieces;
@@ -28,7 +11,7 @@ std::vector<TypingPiece> TypingPieces(const KeystrokeSequence& keys) {
       pieces.push_back({true, {}});
       continue;
     }
-    std::u32string text = Printable(key.text);
+    std::u32string text = WithoutControlCharacters(key.text);
     if (text.empty()) continue;
     if (!pieces.empty() && !pieces.back().tab) {
       pieces.back().text += text;
@@ -69,14 +52,6 @@ std::vector<TypingPiece> TakeTypablePrefix(std::vector<TypingPiece>& pieces,
                 pieces.begin() + static_cast<std::ptrdiff_t>(whole));
   pieces.erase(pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(whole));
   return prefix;
-}
-
-std::string ClipboardText(const KeystrokeSequence& keys) {
-  std::string text;
-  for (const Keystroke& key : keys) {
-    text += key.kind == Keystroke::Kind::Tab ? std::string("\t") : ToUtf8(Printable(key.text));
-  }
-  return text;
 }
 
 }  // namespace vexo::x11

@@ -28,10 +28,4 @@ std::u32string DistinctCharacters(const std::vector<TypingPiece>& pieces);
 std::vector<TypingPiece> TakeTypablePrefix(std::vector<TypingPiece>& pieces,
                                            const std::u32string& held);
 
-// The same keystrokes as one text for the clipboard, the Tab as a tab character.
-std::string ClipboardText(const KeystrokeSequence& keys);
-
-// True for the characters that are typed; false for control characters.
-bool IsTypable(char32_t ch);
-
 }  // namespace vexo::x11

@@ -271,7 +271,7 @@ long X11Session::WindowPid(WindowId window) const {
   return static_cast<long>(impl_->ReadValue(window, impl_->pidAtom, XA_CARDINAL).value_or(-1));
 }
 
-HeldKeys X11Session::Held() const {
+HeldInput X11Session::Held() const {
   char keys[32] = {};
   XQueryKeymap(impl_->display, keys);
   XModifierKeymap* modifiers = XGetModifierMapping(impl_->display);
@@ -283,17 +283,17 @@ HeldKeys X11Session::Held() const {
     }
     return false;
   };
-  HeldKeys held = HeldKeys::Nothing;
+  HeldInput held = HeldInput::Nothing;
   for (int keycode = 0; keycode < 256; ++keycode) {
     if ((static_cast<unsigned char>(keys[keycode / 8]) & (1u << (keycode % 8))) == 0) continue;
     if (!isModifier(keycode)) {
-      held = HeldKeys::OtherKeys;
+      held = HeldInput::OtherKeys;
       break;
     }
-    held = HeldKeys::ModifiersOrButtons;
+    held = HeldInput::ModifiersOrButtons;
   }
   if (modifiers != nullptr) XFreeModifiermap(modifiers);
-  if (held == HeldKeys::Nothing) {
+  if (held == HeldInput::Nothing) {
     Window root = 0;
     Window child = 0;
     int rootX = 0, rootY = 0, x = 0, y = 0;
@@ -302,7 +302,7 @@ HeldKeys X11Session::Held() const {
         Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
     if (XQueryPointer(impl_->display, impl_->root, &root, &child, &rootX, &rootY, &x, &y, &mask) &&
         (mask & kButtons) != 0) {
-      held = HeldKeys::ModifiersOrButtons;
+      held = HeldInput::ModifiersOrButtons;
     }
   }
   return held;

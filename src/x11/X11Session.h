@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "window/KeystrokeDelivery.h"
+
 // The desktop as X11 shows it, on a display connection of its own: the active
 // window, the input focus, the keys held down, and the extra keys that typing
 // needs. No X11 header leaks out of this file, so Qt code can include it.
@@ -11,9 +13,6 @@ namespace vexo::x11 {
 
 using WindowId = uint64_t;
 
-// What the user holds down: nothing; only modifiers or mouse buttons (which the
-// typing can work around); or other keys.
-enum class HeldKeys { Nothing, ModifiersOrButtons, OtherKeys };
 
 class X11Session {
  public:
@@ -36,7 +35,7 @@ class X11Session {
   // _NET_WM_PID of a window; -1 when unknown.
   long WindowPid(WindowId window) const;
   // What the user holds down on the keyboard and the mouse right now.
-  HeldKeys Held() const;
+  HeldInput Held() const;
 
   // Gives every character that the keyboard map lacks a free keycode of its
   // own; returns the characters for which no keycode was free. Keys added

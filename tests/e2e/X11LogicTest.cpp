@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "data/CaseMapping.h"
 #include "data/Cp1252.h"
+#include "window/RowKeystrokes.h"
 #include "x11/KeymapPlan.h"
 #include "x11/TypingText.h"
 #include "x11/Utf8Locale.h"
@@ -37,14 +39,14 @@ TEST(KeysymTest, EveryWindows1252CharacterSurvivesTheRoundTripThroughItsKeysym) 
 
 TEST(KeysymTest, CasePartnersPairTheLettersOfWindows1252) {
   for (char32_t ch : PrintableCp1252()) {
-    if (char32_t partner = CasePartner(ch)) {
-      EXPECT_EQ(CasePartner(partner), ch);
+    if (char32_t partner = CasePartner1252(ch)) {
+      EXPECT_EQ(CasePartner1252(partner), ch);
     }
   }
-  EXPECT_EQ(CasePartner(U'é'), U'É');
-  EXPECT_EQ(CasePartner(U'Ÿ'), U'ÿ');
-  EXPECT_EQ(CasePartner(U'œ'), U'Œ');
-  for (char32_t caseless : std::u32string(U"×÷ßµ€1 ")) EXPECT_EQ(CasePartner(caseless), 0u);
+  EXPECT_EQ(CasePartner1252(U'é'), U'É');
+  EXPECT_EQ(CasePartner1252(U'Ÿ'), U'ÿ');
+  EXPECT_EQ(CasePartner1252(U'œ'), U'Œ');
+  for (char32_t caseless : std::u32string(U"×÷ßµ€1 ")) EXPECT_EQ(CasePartner1252(caseless), 0u);
 }
 
 // Keycodes 8 to 15, four keysyms each: two levels in each of two groups.

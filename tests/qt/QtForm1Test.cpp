@@ -43,7 +43,7 @@ const QStringList kBrussels = {QStringLiteral("1000 Brussel"), QStringLiteral("1
 
 class QtForm1Test : public ::testing::Test {
  protected:
-  QtForm1Test() { window.SetKeystrokeSender(std::make_unique<RecordingSender>(sent)); }
+  QtForm1Test() { window.SetKeystrokeSender(std::make_unique<RecordingKeystrokeSender>(record)); }
 
   // Start-up as the program runs it.
   void Start() {
@@ -58,7 +58,8 @@ class QtForm1Test : public ::testing::Test {
 
   TempDir dir;
   std::string path = dir.Write("Vexo.lst", SampleList().Bytes());
-  std::vector<KeystrokeSequence> sent;
+  RecordingKeystrokeSender::Record record;
+  std::vector<KeystrokeSequence>& sent = record.sent;
   QtWindowOps window;
   Form1 form{window, path, NumberFormat{}};
 };

@@ -33,9 +33,10 @@ TEST(QtRealDataTest, AccentedNamesAndPostcodesOnBpostsList) {
   TempDir dir;
   const std::string path = dir.Write("Vexo.lst", builder::BuildListFileFromPaths({csv}).bytes);
 
-  std::vector<KeystrokeSequence> sent;
+  RecordingKeystrokeSender::Record record;
+  std::vector<KeystrokeSequence>& sent = record.sent;
   QtWindowOps window;
-  window.SetKeystrokeSender(std::make_unique<RecordingSender>(sent));
+  window.SetKeystrokeSender(std::make_unique<RecordingKeystrokeSender>(record));
   Form1 form(window, path, NumberFormat{});
   ASSERT_TRUE(form.Form_Initialize());
   window.show();

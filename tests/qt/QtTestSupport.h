@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/RecordingKeystrokeSender.h"
 #include "window/Keystrokes.h"
 
 class QListWidget;
@@ -33,15 +34,5 @@ void DoubleClick(QWidget* widget, const QPoint& point);
 
 // The rows of a list, top to bottom.
 QStringList Rows(const QListWidget& list);
-
-// Keeps what the window would have typed into the other application.
-class RecordingSender : public KeystrokeSender {
- public:
-  explicit RecordingSender(std::vector<KeystrokeSequence>& sent) : sent_(sent) {}
-  void Send(const KeystrokeSequence& keys) override { sent_.push_back(keys); }
-
- private:
-  std::vector<KeystrokeSequence>& sent_;
-};
 
 }  // namespace vexo::test

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QLabel>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -9,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "qt/Notice.h"
+#include "window/KeystrokeDelivery.h"
 #include "window/Keystrokes.h"
 #include "x11/TypingText.h"
 #include "x11/X11Session.h"
@@ -18,30 +19,13 @@ class QWidget;
 
 namespace vexo {
 
-// A one-line message at the bottom of the screen that never takes the focus
-// (so it cannot catch the keys meant for another application), mirrored on
-// stderr. It disappears after a few seconds or when clicked.
-class Notice {
- public:
-  void Show(const QString& line);
-
- private:
-  std::unique_ptr<QLabel> label_;
-  QTimer hideTimer_;
-};
-
 // Types into the window that was active before ours, on X11.
-class DesktopKeystrokeSender : public QObject, public KeystrokeSender {
+class X11KeystrokeSender : public QObject, public KeystrokeSender {
   Q_OBJECT
 
  public:
-  // The longest wait for the previous window to be active and focused again
-  // after ours is minimised; window managers need a few milliseconds.
-  static constexpr std::chrono::milliseconds kFocusLimit{1000};
   // How often the focus and the keyboard are checked while waiting.
   static constexpr std::chrono::milliseconds kPollInterval{5};
-  // The longest wait for the user to let go of the keys that chose the row.
-  static constexpr std::chrono::milliseconds kKeyReleaseLimit{2000};
   // How long keys added to the keyboard map stay after typing: the target
   // application reads the new map only when it handles the change, which can
   // come after the keys themselves were sent. Restoring too early turns the
@@ -49,13 +33,12 @@ class DesktopKeystrokeSender : public QObject, public KeystrokeSender {
   // characters than there are free keys goes out in batches this far apart.
   static constexpr std::chrono::milliseconds kKeymapRestoreDelay{1500};
 
-  DesktopKeystrokeSender(QWidget* ourWindow, std::unique_ptr<x11::X11Session> session);
-  ~DesktopKeystrokeSender() override;
+  X11KeystrokeSender(QWidget* ourWindow, std::unique_ptr<x11::X11Session> session);
+  ~X11KeystrokeSender() override;
 
+  bool CanType() const override { return true; }
+  void RememberPreviousApplication() override;
   void Send(const KeystrokeSequence& keys) override;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void RememberActiveWindow();
@@ -78,16 +61,7 @@ class DesktopKeystrokeSender : public QObject, public KeystrokeSender {
   QTimer pollTimer_;
   QTimer restoreTimer_;
   QTimer nextBatchTimer_;
-  Notice notice_;
-};
-
-// Where there is no X11 (a Wayland session): the text goes to the clipboard.
-class ClipboardKeystrokeSender : public KeystrokeSender {
- public:
-  void Send(const KeystrokeSequence& keys) override;
-
- private:
-  bool explained_ = false;
+  DeliveryLimits limits_;
   Notice notice_;
 };
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "qt/Notice.h"
+#include "window/Keystrokes.h"
+
+namespace vexo {
+
+// Where no backend can type: the row goes to the clipboard, and a notice says
+// how to paste it.
+class ClipboardKeystrokeSender : public KeystrokeSender {
+ public:
+  bool CanType() const override { return false; }
+  void RememberPreviousApplication() override {}
+  void Send(const KeystrokeSequence& keys) override;
+
+ private:
+  bool explained_ = false;
+  Notice notice_;
+};
+
+}  // namespace vexo

@@ -1,0 +1,52 @@
+#include "qt/Notice.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <chrono>
+#include <cstdio>
+
+namespace vexo {
+namespace {
+
+// How long a notice stays on the screen.
+constexpr std::chrono::milliseconds kNoticeDuration{6000};
+// Distance of a notice from the bottom of the screen, in pixels.
+constexpr int kNoticeMargin = 48;
+
+class ClickToHideLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void mousePressEvent(QMouseEvent*) override { hide(); }
+};
+
+}  // namespace
+
+void Notice::Show(const QString& line) {
+  std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+  std::fflush(stderr);
+  if (label_ == nullptr) {
+    // A tooltip window is override-redirect on X11: the window manager never
+    // gives it the focus.
+    label_ = std::make_unique<ClickToHideLabel>(nullptr, Qt::ToolTip | Qt::FramelessWindowHint |
+                                                             Qt::WindowStaysOnTopHint |
+                                                             Qt::WindowDoesNotAcceptFocus);
+    label_->setAttribute(Qt::WA_ShowWithoutActivating);
+    label_->setMargin(8);
+    label_->setStyleSheet("QLabel { background: #ffffe1; color: black; border: 1px solid gray; }");
+    hideTimer_.setSingleShot(true);
+    QObject::connect(&hideTimer_, &QTimer::timeout, label_.get(), &QWidget::hide);
+  }
+  label_->setText(line);
+  label_->adjustSize();
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect area = screen->availableGeometry();
+    label_->move(area.center().x() - label_->width() / 2,
+                 area.bottom() - label_->height() - kNoticeMargin);
+  }
+  label_->show();
+  hideTimer_.start(kNoticeDuration);
+}
+
+}  // namespace vexo

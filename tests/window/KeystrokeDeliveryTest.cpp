@@ -1,0 +1,95 @@
+// When a backend types a row: wait, type or give up, from what it sees.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "support/RecordingKeystrokeSender.h"
+#include "window/KeystrokeDelivery.h"
+#include "window/SenderChoice.h"
+
+namespace vexo {
+namespace {
+
+using namespace std::chrono_literals;
+using test::RecordingKeystrokeSender;
+
+constexpr auto W = DeliveryAction::Wait;
+constexpr auto T = DeliveryAction::Type;
+constexpr auto G = DeliveryAction::GiveUp;
+constexpr auto kFree = HeldInput::Nothing;
+constexpr auto kModifier = HeldInput::ModifiersOrButtons;
+constexpr auto kKey = HeldInput::OtherKeys;
+
+TEST(DecideDelivery, WaitsTypesOrGivesUpWithItsReason) {
+  struct Case {
+    bool known, focused;
+    HeldInput held;
+    std::chrono::milliseconds waited;
+    DeliveryAction action;
+    const char* reason;
+  };
+  const char* kNoTarget = "Vexo heeft niets getypt: er was geen ander venster actief voor Vexo.";
+  const char* kNoFocus =
+      "Vexo heeft niets getypt: het vorige venster kreeg de focus niet terug binnen 1000 ms.";
+  const char* kHeld = "Vexo heeft niets getypt: er bleef een toets ingedrukt.";
+  const Case cases[] = {
+      // Nobody to type to: at once, whatever else holds.
+      {false, false, kFree, 0ms, G, kNoTarget},
+      {false, true, kFree, 5000ms, G, kNoTarget},
+      // The focus has not come back yet: wait, up to the focus limit.
+      {true, false, kFree, 0ms, W, ""},
+      {true, false, kKey, 999ms, W, ""},
+      {true, false, kFree, 1000ms, G, kNoFocus},
+      {true, false, kFree, 3000ms, G, kNoFocus},
+      // Focused and nothing held: type at once.
+      {true, true, kFree, 0ms, T, ""},
+      {true, true, kFree, 1999ms, T, ""},
+      // Modifiers or buttons: wait for them, then type around them.
+      {true, true, kModifier, 0ms, W, ""},
+      {true, true, kModifier, 1999ms, W, ""},
+      {true, true, kModifier, 2000ms, T, ""},
+      // Another key still down (the Insert that chose the row): wait, then give up.
+      {true, true, kKey, 10ms, W, ""},
+      {true, true, kKey, 1999ms, W, ""},
+      {true, true, kKey, 2000ms, G, kHeld},
+  };
+  for (const Case& c : cases) {
+    const DeliveryDecision decision = DecideDelivery({c.known, c.focused, c.held, c.waited});
+    EXPECT_EQ(decision, (DeliveryDecision{c.action, c.reason}))
+        << "known " << c.known << ", focused " << c.focused << ", held "
+        << static_cast<int>(c.held) << ", waited " << c.waited.count() << " ms";
+  }
+}
+
+TEST(DecideDelivery, FollowsTheLimitsItIsGiven) {
+  const DeliveryLimits quick{50ms, 100ms};
+  EXPECT_EQ(DecideDelivery({true, false, kFree, 49ms}, quick).action, W);
+  EXPECT_EQ(DecideDelivery({true, false, kFree, 50ms}, quick),
+            (DeliveryDecision{G, "Vexo heeft niets getypt: het vorige venster kreeg de focus "
+                                 "niet terug binnen 50 ms."}));
+  EXPECT_EQ(DecideDelivery({true, true, kModifier, 100ms}, quick).action, T);
+  EXPECT_EQ(DecideDelivery({true, true, kKey, 100ms}, quick).action, G);
+}
+
+TEST(FirstThatCanType, TakesTheFirstBackendThatCanTypeElseTheFallback) {
+  RecordingKeystrokeSender::Record first, second, fallback;
+  auto choose = [&](bool firstCan, bool secondCan) {
+    std::vector<std::unique_ptr<KeystrokeSender>> candidates;
+    candidates.push_back(std::make_unique<RecordingKeystrokeSender>(first, firstCan));
+    candidates.push_back(nullptr);  // a backend whose session could not be opened
+    candidates.push_back(std::make_unique<RecordingKeystrokeSender>(second, secondCan));
+    auto chosen = FirstThatCanType(std::move(candidates),
+                                   std::make_unique<RecordingKeystrokeSender>(fallback, false));
+    chosen->Send({Keystroke::Tab()});
+  };
+  choose(true, true);
+  choose(false, true);
+  choose(false, false);
+  EXPECT_EQ(first.sent.size(), 1u);
+  EXPECT_EQ(second.sent.size(), 1u);
+  EXPECT_EQ(fallback.sent.size(), 1u);
+}
+
+}  // namespace
+}  // namespace vexo
