@@ -7,13 +7,11 @@
 // data file. Flag bit 0 builds the 9000-byte key table from a short repeated
 // run, so small inputs reach the section table and the sections; bit 1 reads
 // numbers with a decimal comma; bits 2-3 give the number of continuations.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +19,7 @@
 #include "FuzzInput.h"
 #include "ReferenceScan.h"
 #include "data/ListFileReader.h"
+#include "data/MemoryFile.h"
 #include "data/Utf8.h"
 #include "data/VexoError.h"
 #include "search/ClassifyEntry.h"
@@ -53,30 +52,15 @@ class RecordingList : public ResultList {
   int selected = -1;
 };
 
-// One in-memory file for the whole run, rewritten for every input; the reader
-// opens it by path like any data file.
-std::string WriteDataFile(const std::string& bytes) {
-  static const int fd = memfd_create("vexo-fuzz-list", 0);
-  FUZZ_CHECK(fd >= 0);
-  FUZZ_CHECK(ftruncate(fd, 0) == 0);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote =
-        pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    FUZZ_CHECK(wrote > 0);
-    done += static_cast<size_t>(wrote);
-  }
-  return "/proc/self/fd/" + std::to_string(fd);
-}
-
 std::string DataFileFrom(std::string_view payload, bool expandKeyTable) {
   if (!expandKeyTable) return std::string(payload);
   FuzzInput in(reinterpret_cast<const uint8_t*>(payload.data()), payload.size());
-  const std::string_view run = in.Bytes(in.Byte() % 16 + 1u);
-  std::string file;
+  std::string_view run = in.Bytes(in.Byte() % 16 + 1u);
+  if (run.empty()) run = " ";
+  // The run repeated by doubling copies: a handful of steps, not 9000.
+  std::string file(run);
   file.reserve(kKeyTableSize + payload.size());
-  while (file.size() < kKeyTableSize)
-    file += run.empty() ? std::string_view(" ") : run.substr(0, kKeyTableSize - file.size());
+  while (file.size() < kKeyTableSize) file.append(file, 0, kKeyTableSize - file.size());
   file += in.Rest();
   return file;
 }
@@ -184,7 +168,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const RawFile file(bytes);
   ListFileReader reader;
-  reader.Open(WriteDataFile(bytes));
+  // Read from memory through the same File interface as a file on disk: no
+  // system call per input.
+  reader.Open(std::make_unique<MemoryFile>(bytes));
 
   EntryOutcome outcome;
   bool classifyFailed = false;

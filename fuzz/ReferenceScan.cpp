@@ -35,14 +35,10 @@ int32_t RawFile::Int32At(int64_t pos) const {
 }
 
 std::u32string RawFile::Row(int64_t textPos, uint8_t length) const {
-  std::u32string row;
-  for (int64_t i = 0; i < std::min<int64_t>(length, kBlock); ++i)
-    row.push_back(DecodeCp1252(At(textPos + i)));
+  const int64_t count = std::min<int64_t>(length, kBlock);
+  std::u32string row(static_cast<size_t>(count), U'\0');
+  for (int64_t i = 0; i < count; ++i) row[static_cast<size_t>(i)] = DecodeCp1252(At(textPos + i));
   return row;
-}
-
-std::u32string RawFile::Block(int64_t pos) const {
-  return Row(pos, kBlock);
 }
 
 PredictedBatch PredictFill(const RawFile& file, const SearchState& state, int counter, int limit) {
@@ -50,18 +46,20 @@ PredictedBatch PredictFill(const RawFile& file, const SearchState& state, int co
   int64_t next = state.NextPos;
   uint8_t pending = state.PendingLen;
   const auto pattern = ReferencePattern::Parse(state.MatchPattern);
+  std::u32string subject;
   while (pending != 0 && counter <= limit) {
     const int64_t text = next + 1;
     if (text < 1 || text > kMaxPos) {
       batch.fails = true;
       return batch;
     }
-    const std::u32string block = file.Block(text);
+    // The compared span of the record's 48-character block, lowered.
     const size_t from =
         std::min<size_t>(static_cast<size_t>(std::max(state.MatchStart - 1, 0)), kBlock);
-    std::u32string subject =
-        block.substr(from, static_cast<size_t>(std::max<int>(state.MatchLength, 0)));
-    for (char32_t& c : subject) c = ReferenceLower(c);
+    const size_t to = std::min(kBlock, from + static_cast<size_t>(std::max<int>(state.MatchLength, 0)));
+    subject.resize(to - from);
+    for (size_t i = from; i < to; ++i)
+      subject[i - from] = ReferenceLower(DecodeCp1252(file.At(text + static_cast<int64_t>(i))));
     if (!pattern) {
       batch.fails = true;
       return batch;

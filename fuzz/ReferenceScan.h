@@ -21,8 +21,6 @@ class RawFile {
   int32_t Int32At(int64_t pos) const;
   // The record text as listed: its first min(length, 48) bytes, decoded.
   std::u32string Row(int64_t textPos, uint8_t length) const;
-  // The 48 characters from pos, decoded.
-  std::u32string Block(int64_t pos) const;
 
  private:
   std::string_view bytes_;

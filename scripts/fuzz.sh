@@ -2,10 +2,11 @@
 # Builds the libFuzzer targets (preset `fuzz`: clang, ASan, UBSan) and runs each
 # one for a while, one after the other.
 #
-#   scripts/fuzz.sh [--smoke] [SECONDS] [TARGET...]
+#   scripts/fuzz.sh [--smoke] [--runs N] [SECONDS] [TARGET...]
 #
 # --smoke        about a minute in all (20 s per target) on a scratch copy of the
 #                seed corpus; what it finds is thrown away unless it is a crash.
+# --runs N       stop each target after N executions instead of after a time.
 # SECONDS        time per target (default 300, or 20 with --smoke).
 # TARGET...      fuzz_search, fuzz_pattern, fuzz_builder (default: all three).
 #
@@ -18,17 +19,24 @@ cd "$(dirname "$0")/.."
 
 smoke=0
 seconds=""
+runs=""
 targets=()
-for arg in "$@"; do
-  case "$arg" in
+while (($#)); do
+  case "$1" in
     --smoke) smoke=1 ;;
+    --runs)
+      runs=${2:-}
+      [[ $runs =~ ^[0-9]+$ ]] || { echo "fuzz: --runs needs a number" >&2; exit 2; }
+      shift
+      ;;
     -h | --help)
-      sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
+      sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
       exit 0
       ;;
-    *[!0-9]*) targets+=("$arg") ;;
-    *) seconds="$arg" ;;
+    *[!0-9]*) targets+=("$1") ;;
+    *) seconds="$1" ;;
   esac
+  shift
 done
 if [[ -z "$seconds" ]]; then
   if ((smoke)); then seconds=20; else seconds=300; fi
@@ -52,7 +60,9 @@ trap cleanup EXIT
 if ((smoke)); then scratch=$(mktemp -d "${TMPDIR:-/tmp}/vexo-fuzz-XXXXXX"); fi
 
 mkdir -p "$build/logs" "$build/artifacts"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+# A smaller quarantine and shorter allocation stacks than ASan's defaults: the
+# targets allocate small strings at a high rate, and this keeps them fast.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:quarantine_size_mb=16:malloc_context_size=5}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 failed=()
@@ -67,9 +77,15 @@ for target in "${targets[@]}"; do
     [[ -e "$corpus/${seed##*/}" ]] || cp "$seed" "$corpus/"
   done
   log="$build/logs/$target.log"
-  echo "== $target: ${seconds} s"
+  if [[ -n $runs ]]; then
+    limit=(-runs="$runs")
+    echo "== $target: $runs executions"
+  else
+    limit=(-max_total_time="$seconds")
+    echo "== $target: ${seconds} s"
+  fi
   # -timeout: one input that runs this long counts as a hang.
-  if "$build/bin/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if "$build/bin/$target" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 \
     -max_len=8192 -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
     "$corpus" >"$log" 2>&1; then
     grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1 || true

@@ -25,6 +25,7 @@ constexpr std::array<CaseRun, 7> kCaseRuns = {{
 }  // namespace
 
 char32_t ToLower1252(char32_t ch) {
+  if (ch < 0x80) return ch >= U'A' && ch <= U'Z' ? ch + 0x20 : ch;  // the common case, at once
   for (const CaseRun& run : kCaseRuns) {
     if (ch >= run.upper && ch < run.upper + run.length) return run.lower + (ch - run.upper);
   }
@@ -32,6 +33,7 @@ char32_t ToLower1252(char32_t ch) {
 }
 
 char32_t ToUpper1252(char32_t ch) {
+  if (ch < 0x80) return ch >= U'a' && ch <= U'z' ? ch - 0x20 : ch;
   for (const CaseRun& run : kCaseRuns) {
     if (ch >= run.lower && ch < run.lower + run.length) return run.upper + (ch - run.lower);
   }

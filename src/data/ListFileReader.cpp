@@ -82,30 +82,33 @@ void ListFileReader::ReadBytes(int32_t pos, unsigned char* out, int count) const
   const auto size = static_cast<size_t>(count);
   if (size > kFirstReadAhead)
     throw VexoError(ErrorCause::ReadFailed, "read of " + std::to_string(count) + " bytes at once");
-  if (buffer_.empty() || offset < bufferStart_ ||
-      offset + count > bufferStart_ + static_cast<int64_t>(buffer_.size()))
+  if (bufferLength_ == 0 || offset < bufferStart_ ||
+      offset + count > bufferStart_ + static_cast<int64_t>(bufferLength_))
     Fill(offset);
-  std::memcpy(out, buffer_.data() + (offset - bufferStart_), size);
+  // The buffer holds what the file had; the rest of the read-ahead lies
+  // beyond its end and reads as 0.
+  const auto from = static_cast<size_t>(offset - bufferStart_);
+  const size_t held = from < bufferHeld_ ? std::min(size, bufferHeld_ - from) : 0;
+  if (held > 0) std::memcpy(out, buffer_.data() + from, held);
+  std::memset(out + held, 0, size - held);
 }
 
 void ListFileReader::BeginAction() const {
-  buffer_.clear();
+  bufferLength_ = 0;
   nextReadAhead_ = kFirstReadAhead;
 }
 
 void ListFileReader::Fill(int64_t offset) const {
   const size_t length = std::max(nextReadAhead_, kFirstReadAhead);
   nextReadAhead_ = std::min(length * 2, kMaxReadAhead);
-  buffer_.assign(length, 0);
+  if (buffer_.size() < length) buffer_.resize(length);
   bufferStart_ = offset;
-  // A short read is the end of the file: the rest stays 0.
-  try {
-    file_->ReadAt(offset, buffer_.data(), length);
-  } catch (const VexoError&) {
-    buffer_.clear();
-    throw;
-  }
+  bufferLength_ = 0;  // stays so if the read fails
+  // A short read is the end of the file.
+  bufferHeld_ = file_->ReadAt(offset, buffer_.data(), length);
+  bufferLength_ = length;
 }
+
 uint8_t ListFileReader::ReadByte(int32_t pos) const {
   unsigned char byte = 0;
   ReadBytes(pos, &byte, 1);

@@ -60,10 +60,13 @@ class ListFileReader {
   void Fill(int64_t offset) const;
 
   std::unique_ptr<File> file_;
-  // Bytes of the file from offset bufferStart_, as read at the last Fill; the
-  // part beyond the end of the file at that moment is 0.
-  mutable std::vector<unsigned char> buffer_;
+  // The read-ahead: bufferLength_ bytes of the file from offset bufferStart_,
+  // of which the first bufferHeld_ were in the file at the last Fill; the
+  // others lay beyond its end and read as 0. Nothing when bufferLength_ is 0.
+  mutable std::vector<unsigned char> buffer_;  // only grows: no clearing per action
   mutable int64_t bufferStart_ = 0;
+  mutable size_t bufferLength_ = 0;
+  mutable size_t bufferHeld_ = 0;
   mutable size_t nextReadAhead_ = 0;  // length of the next Fill
 };
 

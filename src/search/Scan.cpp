@@ -54,9 +54,9 @@ void FillListInAction(SearchState& state, const ListFileReader& reader, ResultLi
       span = ComparedSpan(state.MatchStart, state.MatchLength);
       pattern.emplace(state.MatchPattern);
     }
-    subject.clear();
+    subject.resize(span.second - span.first);
     for (size_t i = span.first; i < span.second; ++i)
-      subject.push_back(ToLower1252(DecodeCp1252(block[i])));
+      subject[i - span.first] = ToLower1252(DecodeCp1252(block[i]));
     if (pattern->Matches(subject)) {
       // Bytes past the end of the file read as 0; they are not the record's.
       const auto shown = block.begin() + std::min<ptrdiff_t>(state.PendingLen, std::ssize(block));
