@@ -4,9 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <memory>
 #include <string>
 
 #include "data/ListFileReader.h"
+#include "data/MemoryFile.h"
 #include "data/VexoError.h"
 #include "support/TempDir.h"
 
@@ -130,6 +133,32 @@ TEST_F(Reads, FileChangedWhileOpen) {
   ListFileReader fresh;
   fresh.Open(path_);
   EXPECT_EQ(fresh.ReadByte(1), 5);
+}
+
+TEST(MemoryFile, ReadsLikeTheSameBytesOnDisk) {
+  const std::string bytes("\x07\xFF\xFF\xFF\xFE" "A\x80\x8A\xE9\x81", 10);
+  test::TempDir dir;
+  ListFileReader onDisk;
+  onDisk.Open(dir.Write("Vexo.lst", bytes));
+  auto memory = std::make_unique<MemoryFile>(bytes);
+  MemoryFile& file = *memory;
+  ListFileReader inMemory;
+  inMemory.Open(std::move(memory));
+  for (const int32_t pos : {1, 2, 6, 9, 10, 11, 5000, std::numeric_limits<int32_t>::max() - 47}) {
+    EXPECT_EQ(inMemory.ReadByte(pos), onDisk.ReadByte(pos)) << pos;
+    EXPECT_EQ(inMemory.ReadInt32(pos), onDisk.ReadInt32(pos)) << pos;
+    EXPECT_EQ(inMemory.ReadBlock(pos), onDisk.ReadBlock(pos)) << pos;
+  }
+  EXPECT_THROW(inMemory.ReadByte(0), VexoError);
+
+  // Rewritten in place, it is seen at the next action, like a file on disk.
+  inMemory.BeginAction();
+  EXPECT_EQ(inMemory.ReadByte(6), 'A');
+  file.Bytes() = "\x09";
+  EXPECT_EQ(inMemory.ReadByte(6), 'A');  // still the read-ahead of this action
+  inMemory.BeginAction();
+  EXPECT_EQ(inMemory.ReadByte(1), 9);
+  EXPECT_EQ(inMemory.ReadByte(6), 0);
 }
 
 }  // namespace

@@ -1,17 +1,18 @@
 // Entries and patterns far larger than anyone types: a clear answer, no hang.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/ListFileReader.h"
+#include "data/MemoryFile.h"
 #include "data/VexoError.h"
 #include "search/Lookup.h"
 #include "search/NamePattern.h"
 #include "search/NumberFormat.h"
 #include "search/VectorResultList.h"
 #include "support/ListFileBuilder.h"
-#include "support/TempDir.h"
 
 namespace vexo {
 namespace {
@@ -24,7 +25,7 @@ class HostileEntry : public ::testing::Test {
                                   .Section('A', {"1000 Aalst", "1000 Ãntwerp", "2000 Antwerpen",
                                                  "1367 Autre-Église", "9000 Aartselaar"})
                                   .Bytes();
-    reader_.Open(dir_.Write("Vexo.lst", bytes));
+    reader_.Open(std::make_unique<MemoryFile>(bytes));
   }
 
   LookupOutcome LookUp(std::u32string_view text) {
@@ -32,7 +33,6 @@ class HostileEntry : public ::testing::Test {
     return LookUpEntry(text, state_, reader_, list_, NumberFormat{});
   }
 
-  test::TempDir dir_;
   ListFileReader reader_;
   SearchState state_;
   VectorResultList list_;

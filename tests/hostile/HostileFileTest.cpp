@@ -1,14 +1,18 @@
 // Data files that are broken, or that change under the open reader: the search
-// ends in a rejection or lists rows the file holds, and never crashes.
+// ends in a rejection or lists rows the file holds, and never crashes. The
+// files are held in memory, read through the same File interface as a file
+// on disk; only the replacement of a file by another goes through the disk.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/ListFileReader.h"
+#include "data/MemoryFile.h"
 #include "search/Lookup.h"
 #include "search/NumberFormat.h"
 #include "search/Scan.h"
@@ -40,43 +44,51 @@ ListFileReader OpenReader(const std::string& path) {
   return reader;
 }
 
+// A reader of `bytes` in memory; `file` (when given) is left pointing at them,
+// so that a test can rewrite the file in place while the reader holds it.
+ListFileReader OpenInMemory(std::string bytes, MemoryFile** file = nullptr) {
+  auto memory = std::make_unique<MemoryFile>(std::move(bytes));
+  if (file != nullptr) *file = memory.get();
+  ListFileReader reader;
+  reader.Open(std::move(memory));
+  return reader;
+}
+
 const std::vector<std::string> kSectionA = {"1000 Aalst", "2000 Antwerpen", "4430 Ans"};
 
 TEST(HostileFile, TruncatedWhileOpenReadsZerosAndFailsCleanly) {
-  test::TempDir dir;
   const std::string bytes = ListFileBuilder().Key(2000, 'A').Section('A', kSectionA).Bytes();
-  const std::string path = dir.Write("Vexo.lst", bytes);
-  const ListFileReader reader = OpenReader(path);
+  MemoryFile* file = nullptr;
+  const ListFileReader reader = OpenInMemory(bytes, &file);
   ASSERT_EQ(LookUp(reader, U"An").outcome.result, LookupResult::Listed);
 
   // Cut just after the first record: the rest of the section reads as zeros,
   // which end it, so only the record still held is listed.
   const auto sectionA = bytes.size() - 1 - (1 + 10) - (1 + 14) - (1 + 8);
-  std::filesystem::resize_file(path, sectionA + 1 + 10);
+  file->Bytes().resize(sectionA + 1 + 10);
   const Looked cut = LookUp(reader, U"A");
   EXPECT_EQ(cut.outcome.result, LookupResult::Listed);
   EXPECT_EQ(cut.list.Rows(), std::vector<std::u32string>{U"1000 Aalst"});
   EXPECT_EQ(LookUp(reader, U"2000").outcome.result, LookupResult::Rejected);
 
   // Cut inside the section table, then to nothing: every search is rejected.
-  for (const uintmax_t size : {9010u, 0u}) {
-    std::filesystem::resize_file(path, size);
+  for (const size_t size : {9010u, 0u}) {
+    file->Bytes().resize(size);
     for (const std::u32string_view text : {U"A", U"2000", U"Ans"})
       EXPECT_EQ(LookUp(reader, text).outcome.result, LookupResult::Rejected) << size;
   }
 }
 
 TEST(HostileFile, TruncatedDuringAPendingScanEndsTheContinuation) {
-  test::TempDir dir;
   std::vector<std::string> many;
   for (int i = 0; i < 30; ++i) many.push_back("1000 Aalst " + std::to_string(i));
-  const std::string path = dir.Write("Vexo.lst", ListFileBuilder().Section('A', many).Bytes());
-  const ListFileReader reader = OpenReader(path);
+  MemoryFile* file = nullptr;
+  const ListFileReader reader = OpenInMemory(ListFileBuilder().Section('A', many).Bytes(), &file);
   Looked looked = LookUp(reader, U"Aalst", 10);
   ASSERT_EQ(looked.list.Rows().size(), 10u);
   ASSERT_NE(looked.state.PendingLen, 0);
 
-  std::filesystem::resize_file(path, 0);
+  file->Bytes().clear();
   EXPECT_TRUE(ContinueSearch(looked.state, reader, looked.list));
   EXPECT_EQ(looked.list.Rows().size(), 10u);
   EXPECT_EQ(looked.state.PendingLen, 0);
@@ -113,14 +125,12 @@ TEST(HostileFile, SectionOffsetsOutsideTheSections) {
       {"at the last 32-bit position", kMax - 1},
       {"one past the 32-bit range", kMax},
   };
-  test::TempDir dir;
   for (const Case& c : cases) {
-    const std::string path = dir.Write("Vexo.lst", ListFileBuilder()
-                                                       .Key(1000, 'B')
-                                                       .Section('B', {"1000 Brussel"})
-                                                       .SectionOffset('B', c.offset)
-                                                       .Bytes());
-    const ListFileReader reader = OpenReader(path);
+    const ListFileReader reader = OpenInMemory(ListFileBuilder()
+                                                   .Key(1000, 'B')
+                                                   .Section('B', {"1000 Brussel"})
+                                                   .SectionOffset('B', c.offset)
+                                                   .Bytes());
     for (const std::u32string_view text : {U"B", U"1000"}) {
       const Looked looked = LookUp(reader, text);
       EXPECT_EQ(looked.outcome.result, LookupResult::Rejected) << c.what;
@@ -133,11 +143,10 @@ TEST(HostileFile, SectionOffsetsOutsideTheSections) {
 // A key byte below 65 indexes the section table below its start, inside the
 // key table, whose bytes then serve as the section's offset.
 TEST(HostileFile, KeyBytesBelow65) {
-  test::TempDir dir;
   for (const uint8_t key : {uint8_t{0}, uint8_t{1}, uint8_t{10}, uint8_t{31}, uint8_t{64}}) {
     ListFileBuilder file;
     file.Key(1000, key).Section('A', {"1000 Aalst"});
-    const ListFileReader reader = OpenReader(dir.Write("Vexo.lst", file.Bytes()));
+    const ListFileReader reader = OpenInMemory(file.Bytes());
     const Looked looked = LookUp(reader, U"1000");
     EXPECT_EQ(looked.outcome.result, LookupResult::Rejected) << int{key};
     EXPECT_TRUE(looked.list.Rows().empty()) << int{key};
@@ -148,20 +157,18 @@ TEST(HostileFile, KeyBytesBelow65) {
   std::string bytes = ListFileBuilder().Key(1000, 64).Section('A', {"1000 Aalst"}).Bytes();
   const auto sectionA = static_cast<uint32_t>(bytes.size() - (1 + 10) - 1);
   for (size_t i = 0; i < 4; ++i) bytes[8996 + i] = static_cast<char>((sectionA >> (8 * i)) & 0xFF);
-  const ListFileReader reader = OpenReader(dir.Write("Vexo.lst", bytes));
+  const ListFileReader reader = OpenInMemory(bytes);
   const Looked looked = LookUp(reader, U"1000");
   EXPECT_EQ(looked.outcome.result, LookupResult::Listed);
   EXPECT_EQ(looked.list.Rows(), std::vector<std::u32string>{U"1000 Aalst"});
 }
 
 TEST(HostileFile, SectionWithoutTerminatorEndsAtTheEndOfTheFile) {
-  test::TempDir dir;
   std::string records;
   for (const auto& text : kSectionA) records += ListFileBuilder::Record(text);
   // The last record claims more bytes than the file has left.
   records += std::string(1, '\x30') + "9000 Aartselaar";
-  const ListFileReader reader =
-      OpenReader(dir.Write("Vexo.lst", ListFileBuilder().RawSection('A', records).Bytes()));
+  const ListFileReader reader = OpenInMemory(ListFileBuilder().RawSection('A', records).Bytes());
 
   Looked looked = LookUp(reader, U"A", 2);
   ASSERT_EQ(looked.outcome.result, LookupResult::Listed);
@@ -176,10 +183,8 @@ TEST(HostileFile, SectionWithoutTerminatorEndsAtTheEndOfTheFile) {
 // The bytes past the end of the file read as 0, but they are not the record's:
 // the row shows only what the file holds.
 TEST(HostileFile, RecordCutByTheEndOfTheFileListsOnlyWhatTheFileHolds) {
-  test::TempDir dir;
   const std::string cut = std::string(1, '\x14') + "1000 Aalst";  // claims 20 bytes, holds 10
-  const ListFileReader reader =
-      OpenReader(dir.Write("Vexo.lst", ListFileBuilder().RawSection('A', cut).Bytes()));
+  const ListFileReader reader = OpenInMemory(ListFileBuilder().RawSection('A', cut).Bytes());
   const Looked looked = LookUp(reader, U"Aa");
   EXPECT_EQ(looked.outcome.result, LookupResult::Listed);
   EXPECT_EQ(looked.list.Rows(), std::vector<std::u32string>{U"1000 Aalst"});
