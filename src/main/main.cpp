@@ -8,6 +8,7 @@
 
 // Starts the toolkit with the lookup window; everything else is the window's.
 int main(int argc, char* argv[]) {
+  vexo::PrepareDesktopKeystrokes();  // before the toolkit starts its threads
   QApplication app(argc, argv);
 
   vexo::QtWindowOps window;

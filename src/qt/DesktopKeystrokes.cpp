@@ -6,9 +6,14 @@
 #include "qt/ClipboardKeystrokeSender.h"
 #include "qt/X11KeystrokeSender.h"
 #include "window/SenderChoice.h"
+#include "x11/Utf8Locale.h"
 #include "x11/X11Session.h"
 
 namespace vexo {
+
+void PrepareDesktopKeystrokes() {
+  x11::EnsureUtf8Ctype();
+}
 
 std::unique_ptr<KeystrokeSender> MakeDesktopKeystrokeSender(QWidget* ourWindow) {
   std::vector<std::unique_ptr<KeystrokeSender>> candidates;

@@ -114,7 +114,13 @@ void X11KeystrokeSender::TypeNextBatch() {
     // for each character, which usually works.
     batch.swap(typingRest_);
   }
-  std::string error = batch.empty() ? std::string() : x11::TypeWithXdo(batch);
+  std::string error;
+  if (!batch.empty()) {
+    // libxdo reads the keyboard map when it connects: a connection of its own
+    // for each batch, made after the map got this batch's keys.
+    const auto typer = x11::XdoTyper::Open();
+    error = typer != nullptr ? typer->Type(batch) : "libxdo kon het X-scherm niet openen";
+  }
   if (!error.empty()) {
     typingRest_.clear();
     notice_.Show(QStringLiteral("Vexo kon niet typen: ") + QString::fromStdString(error) + ".");

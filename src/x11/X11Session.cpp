@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "x11/KeymapPlan.h"
+#include "x11/XHandles.h"
 
 namespace vexo::x11 {
 
@@ -38,7 +39,7 @@ void RestoreLiveSessionsAtExit();
 }  // namespace
 
 struct X11Session::Impl {
-  Display* display = nullptr;
+  DisplayPtr display;
   Window root = 0;
   Atom activeWindowAtom = 0;
   Atom pidAtom = 0;
@@ -53,44 +54,23 @@ struct X11Session::Impl {
   // A property that holds a single 32-bit value; nothing when it is absent or
   // of another type.
   std::optional<unsigned long> ReadValue(Window window, Atom property, Atom type) const {
-    Atom actualType = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::optional<unsigned long> value;
-    if (XGetWindowProperty(display, window, property, 0, 1, False, type, &actualType, &format,
-                           &count, &after, &data) == Success &&
-        data != nullptr && format == 32 && count == 1) {
-      value = reinterpret_cast<unsigned long*>(data)[0];
-    }
-    if (data != nullptr) XFree(data);
-    return value;
+    const std::vector<long> values = ReadProperty32(display.get(), window, property, type, 1);
+    if (values.size() != 1) return std::nullopt;
+    return static_cast<unsigned long>(values[0]);
   }
 
   Borrowed ReadBorrowed() const {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    Borrowed borrowed;
-    if (XGetWindowProperty(display, root, borrowedAtom, 0, 3 * 256, False, XA_CARDINAL, &type,
-                           &format, &count, &after, &data) == Success &&
-        data != nullptr && format == 32) {
-      const long* values = reinterpret_cast<const long*>(data);
-      borrowed.assign(values, values + count - count % 3);
-    }
-    if (data != nullptr) XFree(data);
+    Borrowed borrowed = ReadProperty32(display.get(), root, borrowedAtom, XA_CARDINAL, 3 * 256);
+    borrowed.resize(borrowed.size() - borrowed.size() % 3);
     return borrowed;
   }
 
   void WriteBorrowed(const Borrowed& borrowed) {
     if (borrowed.empty()) {
-      XDeleteProperty(display, root, borrowedAtom);
+      XDeleteProperty(display.get(), root, borrowedAtom);
       return;
     }
-    XChangeProperty(display, root, borrowedAtom, XA_CARDINAL, 32, PropModeReplace,
+    XChangeProperty(display.get(), root, borrowedAtom, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(borrowed.data()),
                     static_cast<int>(borrowed.size()));
   }
@@ -99,13 +79,13 @@ struct X11Session::Impl {
   void ClearKey(const CoreKeymap& map, int keycode, KeySym32 plain) {
     if (map.Sym(keycode, 0) != plain) return;
     std::vector<KeySym> none(static_cast<size_t>(std::max(map.symsPerKeycode, 1)), NoSymbol);
-    XChangeKeyboardMapping(display, keycode, static_cast<int>(none.size()), none.data(), 1);
+    XChangeKeyboardMapping(display.get(), keycode, static_cast<int>(none.size()), none.data(), 1);
   }
 
   // Keeps the entries for which `keep(pid)` holds; clears the others' keys.
   template <typename Keep>
   void FilterBorrowed(Keep keep) {
-    XGrabServer(display);
+    XGrabServer(display.get());
     Borrowed borrowed = ReadBorrowed();
     Borrowed kept;
     CoreKeymap map = ReadKeymap();
@@ -118,8 +98,8 @@ struct X11Session::Impl {
       }
     }
     if (kept.size() != borrowed.size()) WriteBorrowed(kept);
-    XUngrabServer(display);
-    XSync(display, False);
+    XUngrabServer(display.get());
+    XSync(display.get(), False);
   }
 
   void ReclaimAbandonedKeys() {
@@ -130,42 +110,38 @@ struct X11Session::Impl {
   }
 
   void RecordBorrowed(const std::vector<KeymapAddition>& keys) {
-    XGrabServer(display);
+    XGrabServer(display.get());
     Borrowed borrowed = ReadBorrowed();
     for (const KeymapAddition& key : keys) {
       borrowed.insert(borrowed.end(), {static_cast<long>(getpid()), static_cast<long>(key.keycode),
                                        static_cast<long>(key.plain)});
     }
     WriteBorrowed(borrowed);
-    XUngrabServer(display);
+    XUngrabServer(display.get());
   }
 
-  ~Impl() {
-    Restore();
-    if (display != nullptr) XCloseDisplay(display);
-  }
+  ~Impl() { Restore(); }
 
   CoreKeymap ReadKeymap() const {
     int minKeycode = 0;
     int maxKeycode = 0;
-    XDisplayKeycodes(display, &minKeycode, &maxKeycode);
+    XDisplayKeycodes(display.get(), &minKeycode, &maxKeycode);
     int perKeycode = 0;
-    KeySym* syms = XGetKeyboardMapping(display, static_cast<KeyCode>(minKeycode),
-                                       maxKeycode - minKeycode + 1, &perKeycode);
+    const XFreePtr<KeySym> syms(XGetKeyboardMapping(
+        display.get(), static_cast<KeyCode>(minKeycode), maxKeycode - minKeycode + 1, &perKeycode));
     CoreKeymap map;
     map.minKeycode = minKeycode;
     if (syms == nullptr) return map;
     map.symsPerKeycode = perKeycode;
     size_t count = static_cast<size_t>((maxKeycode - minKeycode + 1) * perKeycode);
     map.syms.reserve(count);
-    for (size_t i = 0; i < count; ++i) map.syms.push_back(static_cast<KeySym32>(syms[i]));
-    XFree(syms);
+    for (size_t i = 0; i < count; ++i) map.syms.push_back(static_cast<KeySym32>(syms.get()[i]));
     return map;
   }
 
   void SetKey(const KeymapAddition& key) {
     KeySym syms[2] = {key.plain, key.shifted};
-    XChangeKeyboardMapping(display, key.keycode, key.shifted != 0 ? 2 : 1, syms, 1);
+    XChangeKeyboardMapping(display.get(), key.keycode, key.shifted != 0 ? 2 : 1, syms, 1);
   }
 
   void Restore() {
@@ -197,19 +173,19 @@ std::unique_ptr<X11Session> X11Session::Open() {
     std::atexit(RestoreLiveSessionsAtExit);
   });
   auto impl = std::make_unique<Impl>();
-  impl->display = XOpenDisplay(name);
+  impl->display.reset(XOpenDisplay(name));
   if (impl->display == nullptr) return nullptr;
-  impl->root = DefaultRootWindow(impl->display);
+  impl->root = DefaultRootWindow(impl->display.get());
   // All three names in one round trip to the server.
   char* names[] = {const_cast<char*>("_NET_ACTIVE_WINDOW"), const_cast<char*>("_NET_WM_PID"),
                    const_cast<char*>("_VEXO_BORROWED_KEYS")};
   Atom atoms[3] = {};
-  XInternAtoms(impl->display, names, 3, False, atoms);
+  XInternAtoms(impl->display.get(), names, 3, False, atoms);
   impl->activeWindowAtom = atoms[0];
   impl->pidAtom = atoms[1];
   impl->borrowedAtom = atoms[2];
-  XSelectInput(impl->display, impl->root, PropertyChangeMask);
-  XFlush(impl->display);
+  XSelectInput(impl->display.get(), impl->root, PropertyChangeMask);
+  XFlush(impl->display.get());
   return std::unique_ptr<X11Session>(new X11Session(std::move(impl)));
 }
 
@@ -223,14 +199,14 @@ X11Session::~X11Session() {
 }
 
 int X11Session::ConnectionFd() const {
-  return ConnectionNumber(impl_->display);
+  return ConnectionNumber(impl_->display.get());
 }
 
 bool X11Session::ProcessEvents() {
   bool activeChanged = false;
-  while (XPending(impl_->display) > 0) {
+  while (XPending(impl_->display.get()) > 0) {
     XEvent event;
-    XNextEvent(impl_->display, &event);
+    XNextEvent(impl_->display.get(), &event);
     if (event.type == PropertyNotify && event.xproperty.atom == impl_->activeWindowAtom) {
       activeChanged = true;
     } else if (event.type == MappingNotify) {
@@ -247,9 +223,10 @@ WindowId X11Session::ActiveWindow() const {
 
 bool X11Session::FocusIsWithin(WindowId window) const {
   if (window == 0) return false;
+  Display* display = impl_->display.get();
   Window focus = 0;
   int revert = 0;
-  XGetInputFocus(impl_->display, &focus, &revert);
+  XGetInputFocus(display, &focus, &revert);
   for (int depth = 0; depth < kMaxWindowDepth; ++depth) {
     if (focus == None || focus == PointerRoot || focus == impl_->root) return false;
     if (focus == window) return true;
@@ -257,10 +234,9 @@ bool X11Session::FocusIsWithin(WindowId window) const {
     Window parent = 0;
     Window* children = nullptr;
     unsigned int childCount = 0;
-    if (XQueryTree(impl_->display, focus, &root, &parent, &children, &childCount) == 0) {
-      return false;
-    }
-    if (children != nullptr) XFree(children);
+    const Status queried = XQueryTree(display, focus, &root, &parent, &children, &childCount);
+    const XFreePtr<Window> freeChildren(children);
+    if (queried == 0) return false;
     focus = parent;
   }
   return false;
@@ -272,9 +248,10 @@ long X11Session::WindowPid(WindowId window) const {
 }
 
 HeldInput X11Session::Held() const {
+  Display* display = impl_->display.get();
   char keys[32] = {};
-  XQueryKeymap(impl_->display, keys);
-  XModifierKeymap* modifiers = XGetModifierMapping(impl_->display);
+  XQueryKeymap(display, keys);
+  const ModifierKeymapPtr modifiers(XGetModifierMapping(display));
   auto isModifier = [&](int keycode) {
     if (modifiers == nullptr) return false;
     int total = 8 * modifiers->max_keypermod;
@@ -292,7 +269,6 @@ HeldInput X11Session::Held() const {
     }
     held = HeldInput::ModifiersOrButtons;
   }
-  if (modifiers != nullptr) XFreeModifiermap(modifiers);
   if (held == HeldInput::Nothing) {
     Window root = 0;
     Window child = 0;
@@ -300,7 +276,7 @@ HeldInput X11Session::Held() const {
     unsigned int mask = 0;
     constexpr unsigned int kButtons =
         Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
-    if (XQueryPointer(impl_->display, impl_->root, &root, &child, &rootX, &rootY, &x, &y, &mask) &&
+    if (XQueryPointer(impl_->display.get(), impl_->root, &root, &child, &rootX, &rootY, &x, &y, &mask) &&
         (mask & kButtons) != 0) {
       held = HeldInput::ModifiersOrButtons;
     }
@@ -316,7 +292,7 @@ std::u32string X11Session::ExtendKeymap(const std::u32string& characters) {
     impl_->SetKey(a);
     impl_->added.push_back(a);
   }
-  XSync(impl_->display, False);
+  XSync(impl_->display.get(), False);
   return plan.unplaced;
 }
 

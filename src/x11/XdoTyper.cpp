@@ -4,7 +4,6 @@
 #include <X11/Xlib.h>
 #include <sys/types.h>
 #include <unistd.h>
-#include <wchar.h>
 
 #include <cstdlib>
 
@@ -14,7 +13,6 @@ extern "C" {
 }
 
 #include "data/Utf8.h"
-#include "x11/Utf8Locale.h"
 
 namespace vexo::x11 {
 
@@ -24,18 +22,36 @@ namespace {
 // courtesy to slow applications; 30 characters take about 0.2 s.
 constexpr useconds_t kKeyDelayMicroseconds = 6000;
 
+struct XdoFreer {
+  void operator()(xdo_t* xdo) const {
+    if (xdo != nullptr) xdo_free(xdo);
+  }
+};
+
+// The modifiers libxdo found held, in memory it allocated with malloc.
+struct MallocFreer {
+  void operator()(void* data) const { std::free(data); }
+};
+
 }  // namespace
 
-std::string TypeWithXdo(const std::vector<TypingPiece>& pieces) {
-  // libxdo converts the text with the C library's multibyte functions after
-  // its own setlocale(LC_ALL, ""): without a UTF-8 LC_CTYPE it drops every
-  // non-ASCII character.
-  EnsureUtf8Ctype();
+struct XdoTyper::Impl {
+  std::unique_ptr<xdo_t, XdoFreer> xdo;
+};
 
-  xdo_t* xdo = xdo_new(nullptr);
-  if (xdo == nullptr) return "libxdo kon het X-scherm niet openen";
-  xdo->quiet = 1;
+std::unique_ptr<XdoTyper> XdoTyper::Open() {
+  auto impl = std::make_unique<Impl>();
+  impl->xdo.reset(xdo_new(nullptr));
+  if (impl->xdo == nullptr) return nullptr;
+  impl->xdo->quiet = 1;
+  return std::unique_ptr<XdoTyper>(new XdoTyper(std::move(impl)));
+}
 
+XdoTyper::XdoTyper(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+XdoTyper::~XdoTyper() = default;
+
+std::string XdoTyper::Type(const std::vector<TypingPiece>& pieces) {
+  xdo_t* xdo = impl_->xdo.get();
   // Caps Lock is unlocked for the typing and locked again afterwards: libxdo
   // clears it with a key press but never sets it back.
   XkbStateRec state{};
@@ -45,10 +61,11 @@ std::string TypeWithXdo(const std::vector<TypingPiece>& pieces) {
   XSync(xdo->xdpy, False);
 
   // Modifiers the user still holds are released while typing and pressed again after.
-  charcodemap_t* active = nullptr;
+  charcodemap_t* activeRaw = nullptr;
   int activeCount = 0;
-  xdo_get_active_modifiers(xdo, &active, &activeCount);
-  xdo_clear_active_modifiers(xdo, CURRENTWINDOW, active, activeCount);
+  xdo_get_active_modifiers(xdo, &activeRaw, &activeCount);
+  const std::unique_ptr<charcodemap_t, MallocFreer> active(activeRaw);
+  xdo_clear_active_modifiers(xdo, CURRENTWINDOW, active.get(), activeCount);
 
   std::string error;
   for (const TypingPiece& piece : pieces) {
@@ -62,11 +79,9 @@ std::string TypeWithXdo(const std::vector<TypingPiece>& pieces) {
     }
   }
 
-  xdo_set_active_modifiers(xdo, CURRENTWINDOW, active, activeCount);
-  std::free(active);
+  xdo_set_active_modifiers(xdo, CURRENTWINDOW, active.get(), activeCount);
   if (capsLocked) XkbLockModifiers(xdo->xdpy, XkbUseCoreKbd, LockMask, LockMask);
   XSync(xdo->xdpy, False);
-  xdo_free(xdo);
   return error;
 }
 

@@ -54,6 +54,7 @@ class InsertSends : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vexo::PrepareDesktopKeystrokes();
   QApplication app(argc, argv);
   if (argc != 2) return 2;
   auto text = vexo::FromUtf8(argv[1]);

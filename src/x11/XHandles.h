@@ -1,0 +1,53 @@
+#pragma once
+
+// Xlib resources held by RAII. Private to src/x11: this header exposes Xlib,
+// whose macros clash with Qt's, so nothing outside this folder includes it.
+#include <X11/Xlib.h>
+
+#include <memory>
+#include <vector>
+
+namespace vexo::x11 {
+
+// Memory that Xlib hands out and XFree gives back.
+struct XFreeDeleter {
+  void operator()(void* data) const {
+    if (data != nullptr) XFree(data);
+  }
+};
+template <typename T>
+using XFreePtr = std::unique_ptr<T, XFreeDeleter>;
+
+struct DisplayCloser {
+  void operator()(Display* display) const {
+    if (display != nullptr) XCloseDisplay(display);
+  }
+};
+using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+
+struct ModifierKeymapFreer {
+  void operator()(XModifierKeymap* map) const {
+    if (map != nullptr) XFreeModifiermap(map);
+  }
+};
+using ModifierKeymapPtr = std::unique_ptr<XModifierKeymap, ModifierKeymapFreer>;
+
+// The values of a 32-bit window property of the given type, at most
+// `maxValues` of them; empty when it is absent, of another type or format.
+// (Xlib returns 32-bit values as longs.)
+inline std::vector<long> ReadProperty32(Display* display, Window window, Atom property, Atom type,
+                                        long maxValues) {
+  Atom actualType = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* raw = nullptr;
+  const int status = XGetWindowProperty(display, window, property, 0, maxValues, False, type,
+                                        &actualType, &format, &count, &after, &raw);
+  const XFreePtr<unsigned char> data(raw);
+  if (status != Success || data == nullptr || format != 32 || actualType != type) return {};
+  const auto* values = reinterpret_cast<const long*>(data.get());
+  return std::vector<long>(values, values + count);
+}
+
+}  // namespace vexo::x11
