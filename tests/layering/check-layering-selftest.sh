@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The layering check must catch what it is there for: each planted include
+# below makes it fail, and the clean tree passes.
+#   check-layering-selftest.sh PATH/TO/check-layering.sh
+set -euo pipefail
+check=${1:?usage: check-layering-selftest.sh CHECK_SCRIPT}
+tree=$(mktemp -d)
+trap 'rm -rf "$tree"' EXIT
+
+plant() {  # plant FILE LINE: a minimal tree with one include, checked
+  rm -rf "$tree/src"
+  mkdir -p "$tree/src"/{data,search,window,qt,x11}
+  echo '#include "data/File.h"' >"$tree/src/search/Ok.cpp"
+  echo '#include <X11/Xlib.h>' >"$tree/src/x11/Ok.cpp"
+  [[ -n $1 ]] && echo "$2" >>"$tree/src/$1"
+  "$check" "$tree" >/dev/null
+}
+
+plant "" "" || { echo "selftest: a clean tree failed the check" >&2; exit 1; }
+while IFS='|' read -r file line; do
+  if plant "$file" "$line"; then
+    echo "selftest: not caught: $line in src/$file" >&2
+    exit 1
+  fi
+done <<'CASES'
+data/Bad.cpp|#include "window/Form1.h"
+search/Bad.h|#include "qt/Notice.h"
+search/Bad.cpp|#include <QString>
+data/Bad.cpp|#include <X11/Xlib.h>
+window/Bad.cpp|#include "x11/X11Session.h"
+window/Bad.cpp|#include <QtWidgets/QWidget>
+window/Bad.cpp|  #  include <windows.h>
+window/Bad.cpp|#include <wayland-client.h>
+qt/Bad.cpp|#include "x11/XHandles.h"
+qt/Bad.cpp|#include <X11/Xatom.h>
+CASES
+echo "selftest: every planted include was caught"
