@@ -2,11 +2,13 @@
 # Builds the libFuzzer targets (preset `fuzz`: clang, ASan, UBSan) and runs each
 # one for a while, one after the other.
 #
-#   scripts/fuzz.sh [--smoke] [--runs N] [SECONDS] [TARGET...]
+#   scripts/fuzz.sh [--smoke] [--runs N] [--jobs J] [SECONDS] [TARGET...]
 #
 # --smoke        about a minute in all (20 s per target) on a scratch copy of the
 #                seed corpus; what it finds is thrown away unless it is a crash.
 # --runs N       stop each target after N executions instead of after a time.
+# --jobs J       J fuzzing processes per target (libFuzzer's fork mode), one per
+#                core: 2 on a two-core machine doubles the executions per second.
 # SECONDS        time per target (default 300, or 20 with --smoke).
 # TARGET...      fuzz_search, fuzz_pattern, fuzz_builder (default: all three).
 #
@@ -20,6 +22,7 @@ cd "$(dirname "$0")/.."
 smoke=0
 seconds=""
 runs=""
+jobs=1
 targets=()
 while (($#)); do
   case "$1" in
@@ -29,8 +32,13 @@ while (($#)); do
       [[ $runs =~ ^[0-9]+$ ]] || { echo "fuzz: --runs needs a number" >&2; exit 2; }
       shift
       ;;
+    --jobs)
+      jobs=${2:-}
+      [[ $jobs =~ ^[1-9][0-9]*$ ]] || { echo "fuzz: --jobs needs a number" >&2; exit 2; }
+      shift
+      ;;
     -h | --help)
-      sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
+      sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'
       exit 0
       ;;
     *[!0-9]*) targets+=("$1") ;;
@@ -73,15 +81,17 @@ for target in "${targets[@]}"; do
     corpus="$build/corpus/$target"
   fi
   mkdir -p "$corpus"
+  limit=()
   for seed in "fuzz/corpus/$target"/*; do
     [[ -e "$corpus/${seed##*/}" ]] || cp "$seed" "$corpus/"
   done
   log="$build/logs/$target.log"
+  ((jobs > 1)) && limit+=(-fork="$jobs")
   if [[ -n $runs ]]; then
-    limit=(-runs="$runs")
+    limit+=(-runs="$runs")
     echo "== $target: $runs executions"
   else
-    limit=(-max_total_time="$seconds")
+    limit+=(-max_total_time="$seconds")
     echo "== $target: ${seconds} s"
   fi
   # -timeout: one input that runs this long counts as a hang.
