@@ -192,9 +192,14 @@ void CALLBACK Win32KeystrokeSender::OnForeground(HWINEVENTHOOK, DWORD, HWND hwnd
   if (active_ != nullptr && object == OBJID_WINDOW) active_->Note(hwnd);
 }
 
+// While a row waits, the target stays what it was: whatever the system
+// activates after ours is minimised (the desktop, another program) must not
+// receive a row meant for the window that has gone.
 void Win32KeystrokeSender::Note(HWND foreground) {
-  if (foreground == nullptr || IsOwnWindow(foreground)) return;
-  target_ = GetAncestor(foreground, GA_ROOT);
+  if (pending_ || foreground == nullptr || IsOwnWindow(foreground)) return;
+  const HWND root = GetAncestor(foreground, GA_ROOT);
+  if (root == GetDesktopWindow() || root == GetShellWindow()) return;
+  target_ = root;
 }
 
 // Our window has become active: the foreground hook has already seen the
