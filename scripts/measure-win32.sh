@@ -3,6 +3,7 @@
 # window with one EDIT and one LISTBOX, in the same run and the same prefix:
 # time from start to the window on screen, idle working set (resident memory
 # of the Windows process 2 s after the window shows), and the size of Vexo.exe.
+# The bare window is also measured with Vexo's manifest when that build exists.
 #   scripts/measure-win32.sh [BIN_DIR] [RUNS]    (default build/windows/bin, 5)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -41,18 +42,25 @@ measure() {
 }
 
 declare -A ms rss
-for name in vexo bare; do ms[$name]=""; rss[$name]=""; done
+for name in vexo bare manifest; do ms[$name]=""; rss[$name]=""; done
 for _ in $(seq "$runs"); do
   read -r t r < <(measure Vexo.exe "Belgische postnummers")
   ms[vexo]+="$t"$'\n'; rss[vexo]+="$r"$'\n'
   read -r t r < <(measure BareWindow.exe "Bare window")
   ms[bare]+="$t"$'\n'; rss[bare]+="$r"$'\n'
+  if [[ -f $bin/BareWindowManifest.exe ]]; then
+    read -r t r < <(measure BareWindowManifest.exe "Bare window")
+    ms[manifest]+="$t"$'\n'; rss[manifest]+="$r"$'\n'
+  fi
 done
 
 vexo_ms=$(printf '%s' "${ms[vexo]}" | median)
 bare_ms=$(printf '%s' "${ms[bare]}" | median)
 vexo_kb=$(printf '%s' "${rss[vexo]}" | median)
 bare_kb=$(printf '%s' "${rss[bare]}" | median)
+if [[ -n ${ms[manifest]} ]]; then
+  echo "bare window with Vexo's manifest: $(printf '%s' "${ms[manifest]}" | median) ms, $(printf '%s' "${rss[manifest]}" | median) KiB"
+fi
 size=$(stat -c %s "$bin/Vexo.exe")
 echo "runs: $runs (medians)"
 echo "start to window: Vexo.exe ${vexo_ms} ms, bare window ${bare_ms} ms, ratio $(awk "BEGIN {printf \"%.2f\", $vexo_ms / $bare_ms}") (goal <= 1.2)"

@@ -84,17 +84,21 @@ std::vector<INPUT> InputsFor(const KeystrokeSequence& keys) {
 
 // --- Notice ------------------------------------------------------------------
 
-Win32Notice::Win32Notice(HINSTANCE instance) {
-  if (instance == nullptr) instance = GetModuleHandleW(nullptr);
+Win32Notice::Win32Notice(HINSTANCE instance)
+    : instance_(instance != nullptr ? instance : GetModuleHandleW(nullptr)) {}
+
+// Made when first needed: most sessions never show a notice, and a window
+// less at start-up is time and memory saved.
+void Win32Notice::Create() {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
   windowClass.lpfnWndProc = &Win32Notice::WindowProc;
-  windowClass.hInstance = instance;
+  windowClass.hInstance = instance_;
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_INFOBK + 1);
   windowClass.lpszClassName = kNoticeClass;
   RegisterClassExW(&windowClass);
   window_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kNoticeClass,
-                            L"Vexo", WS_POPUP | WS_BORDER, 0, 0, 0, 0, nullptr, nullptr, instance,
+                            L"Vexo", WS_POPUP | WS_BORDER, 0, 0, 0, 0, nullptr, nullptr, instance_,
                             this);
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof(metrics);
@@ -109,6 +113,7 @@ Win32Notice::~Win32Notice() {
 
 void Win32Notice::Show(const std::wstring& text) {
   text_ = text;
+  if (window_ == nullptr) Create();
   if (window_ == nullptr) return;
   // Sized to the text, at the bottom right of the work area.
   HDC dc = GetDC(window_);

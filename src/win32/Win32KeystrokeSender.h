@@ -30,6 +30,8 @@ class Win32Notice {
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  void Create();
+  HINSTANCE instance_;
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
   std::wstring text_;

@@ -14,7 +14,6 @@ namespace vexo {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"VexoForm1";
-constexpr UINT_PTR kControlSubclass = 1;
 constexpr double kTwipsPerInch = 1440.0;
 constexpr int kText1Id = 1;
 constexpr int kList1Id = 2;
@@ -106,9 +105,6 @@ std::u32string FromWide(const std::wstring& text) {
 
 Win32WindowOps::Win32WindowOps(HINSTANCE instance) {
   if (instance == nullptr) instance = GetModuleHandleW(nullptr);
-  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
-  InitCommonControlsEx(&controls);
-
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
   windowClass.lpfnWndProc = &Win32WindowOps::WindowProc;
@@ -136,23 +132,13 @@ Win32WindowOps::Win32WindowOps(HINSTANCE instance) {
                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY, 0, 0, 0, 0,
                            window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kList1Id)),
                            instance, nullptr);
-  SetWindowSubclass(text1_, &Win32WindowOps::ControlProc, kControlSubclass,
-                    reinterpret_cast<DWORD_PTR>(this));
-  SetWindowSubclass(list1_, &Win32WindowOps::ControlProc, kControlSubclass,
-                    reinterpret_cast<DWORD_PTR>(this));
-
-  tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_,
-                             nullptr, instance, nullptr);
-  if (tooltip_ != nullptr) {
-    std::wstring prompt = ToWide(design::kPrompt);
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof(tool);
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = window_;
-    tool.uId = reinterpret_cast<UINT_PTR>(text1_);
-    tool.lpszText = prompt.data();
-    SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  // Subclassed the plain way: the common controls library is only loaded
+  // when the tooltip is first needed, which keeps an idle Vexo small.
+  for (HWND control : {text1_, list1_}) {
+    SetWindowLongPtrW(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    const auto original = SetWindowLongPtrW(control, GWLP_WNDPROC,
+                                            reinterpret_cast<LONG_PTR>(&Win32WindowOps::ControlProc));
+    (control == text1_ ? text1Proc_ : list1Proc_) = reinterpret_cast<WNDPROC>(original);
   }
 
   for (const std::u32string& row : design::InitialRows()) List1AddItem(row);
@@ -231,6 +217,36 @@ void Win32WindowOps::UpdateFont() {
   SendMessageW(list1_, WM_SETFONT, reinterpret_cast<WPARAM>(shown), TRUE);
   if (font_ != nullptr) DeleteObject(font_);
   font_ = font;
+}
+
+// The tooltip of the entry, made the first time the mouse is over it.
+void Win32WindowOps::EnsureTooltip() {
+  if (tooltip_ != nullptr || tooltipTried_) return;
+  tooltipTried_ = true;
+  HMODULE library = LoadLibraryW(L"comctl32.dll");
+  if (library == nullptr) return;
+  using InitFunction = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+  const auto init = reinterpret_cast<InitFunction>(
+      reinterpret_cast<void*>(GetProcAddress(library, "InitCommonControlsEx")));
+  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES};
+  if (init == nullptr || !init(&controls)) return;
+  const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE));
+  tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_,
+                             nullptr, instance, nullptr);
+  if (tooltip_ == nullptr) return;
+  std::wstring prompt = ToWide(design::kPrompt);
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = window_;
+  tool.uId = reinterpret_cast<UINT_PTR>(text1_);
+  tool.lpszText = prompt.data();
+  SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  // The move that brought the mouse here starts the tooltip's timer too.
+  MSG move{text1_, WM_MOUSEMOVE, 0, 0, 0, {}};
+  GetCursorPos(&move.pt);
+  SendMessageW(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
 }
 
 // --- Text1 -----------------------------------------------------------------
@@ -428,13 +444,14 @@ LRESULT CALLBACK Win32WindowOps::WindowProc(HWND hwnd, UINT message, WPARAM wPar
   return self->HandleWindow(message, wParam, lParam);
 }
 
-LRESULT CALLBACK Win32WindowOps::ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                             UINT_PTR, DWORD_PTR self) {
-  if (message == WM_NCDESTROY) {
-    RemoveWindowSubclass(hwnd, &Win32WindowOps::ControlProc, kControlSubclass);
-    return DefSubclassProc(hwnd, message, wParam, lParam);
-  }
-  return reinterpret_cast<Win32WindowOps*>(self)->HandleControl(hwnd, message, wParam, lParam);
+LRESULT CALLBACK Win32WindowOps::ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<Win32WindowOps*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  return self->HandleControl(hwnd, message, wParam, lParam);
+}
+
+LRESULT Win32WindowOps::CallControl(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+  return CallWindowProcW(control == text1_ ? text1Proc_ : list1Proc_, control, message, wParam,
+                         lParam);
 }
 
 // Key preview: the window's handlers see each typed character (WM_CHAR) and
@@ -474,6 +491,9 @@ LRESULT Win32WindowOps::HandleControl(HWND control, UINT message, WPARAM wParam,
     case WM_SYSKEYUP:
       if (PreviewKey(control, message, wParam, lParam)) return 0;
       break;
+    case WM_MOUSEMOVE:
+      if (control == text1_) EnsureTooltip();
+      break;
     default:
       break;
   }
@@ -483,11 +503,11 @@ LRESULT Win32WindowOps::HandleControl(HWND control, UINT message, WPARAM wParam,
   if (control == list1_ &&
       (message == WM_VSCROLL || message == WM_MOUSEWHEEL || message == WM_KEYDOWN)) {
     const LRESULT top = SendMessageW(list1_, LB_GETTOPINDEX, 0, 0);
-    const LRESULT result = DefSubclassProc(control, message, wParam, lParam);
+    const LRESULT result = CallControl(control, message, wParam, lParam);
     if (SendMessageW(list1_, LB_GETTOPINDEX, 0, 0) != top) OnUserScroll();
     return result;
   }
-  return DefSubclassProc(control, message, wParam, lParam);
+  return CallControl(control, message, wParam, lParam);
 }
 
 LRESULT Win32WindowOps::HandleWindow(UINT message, WPARAM wParam, LPARAM lParam) {

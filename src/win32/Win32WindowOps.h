@@ -67,6 +67,7 @@ class Win32WindowOps : public WindowOps {
   HWND Window() const { return window_; }
   HWND Text1() const { return text1_; }
   HWND List1() const { return list1_; }
+  HWND Tooltip() const { return tooltip_; }  // none until the mouse is over Text1
 
   // What the system side has done: beeps and messages leave no other trace a
   // test could see without a sound card or a click.
@@ -91,8 +92,9 @@ class Win32WindowOps : public WindowOps {
   };
 
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                      UINT_PTR id, DWORD_PTR self);
+  static LRESULT CALLBACK ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT CallControl(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
+  void EnsureTooltip();
   LRESULT HandleWindow(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleControl(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
   // Key preview shared by the controls and the bare window; true when the
@@ -110,6 +112,9 @@ class Win32WindowOps : public WindowOps {
   HWND text1_ = nullptr;
   HWND list1_ = nullptr;
   HWND tooltip_ = nullptr;
+  bool tooltipTried_ = false;
+  WNDPROC text1Proc_ = nullptr;
+  WNDPROC list1Proc_ = nullptr;
   HFONT font_ = nullptr;
   WindowEvents* events_ = nullptr;
   std::unique_ptr<KeystrokeSender> sender_;

@@ -12,6 +12,8 @@
 #include "support/RecordingKeystrokeSender.h"
 #include "win32/Win32KeystrokeSender.h"
 #include "win32/Win32WindowOps.h"
+// After windows.h, which the window's header brings.
+#include <commctrl.h>
 #include "window/Form1.h"
 #include "window/Form1Design.h"
 
@@ -62,6 +64,20 @@ TEST_F(Win32WindowOpsTest, StartsAsDesigned) {
   EXPECT_FALSE(style & WS_MAXIMIZEBOX);
   EXPECT_DOUBLE_EQ(window.TwipsPerPixel(), 15.0) << "Xvfb runs at 96 dpi";
   EXPECT_EQ(GetFocus(), window.Text1());
+}
+
+TEST_F(Win32WindowOpsTest, TheEntrysTooltipIsThePromptOnceTheMouseIsOverIt) {
+  EXPECT_EQ(window.Tooltip(), nullptr) << "made on demand";
+  SendMessageW(window.Text1(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  ASSERT_NE(window.Tooltip(), nullptr);
+  wchar_t text[80] = {};
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.hwnd = window.Window();
+  tool.uId = reinterpret_cast<UINT_PTR>(window.Text1());
+  tool.lpszText = text;
+  SendMessageW(window.Tooltip(), TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&tool));
+  EXPECT_EQ(FromWide(text), design::kPrompt);
 }
 
 TEST_F(Win32WindowOpsTest, SettingTheTextRunsTheChangeOnceAndOnlyOnChange) {
