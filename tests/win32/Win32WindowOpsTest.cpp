@@ -373,3 +373,29 @@ TEST(Win32KeystrokeInputTest, CharactersAreUnicodeUnitsAndTabIsAKey) {
 
 }  // namespace
 }  // namespace vexo::test
+
+namespace vexo::test {
+namespace {
+
+// With no other application to go back to, the sender types nothing (not into
+// Vexo either) and says why in a notice that does not take the focus.
+TEST(Win32KeystrokeSenderTest, WithoutAPreviousWindowNothingIsTypedAndTheNoticeSaysWhy) {
+  Win32WindowOps window;
+  window.SetKeystrokeSender(std::make_unique<Win32KeystrokeSender>());
+  window.SetText1Text(U"");
+  window.Show();
+  SetForegroundWindow(window.Window());
+  Pump();
+  Win32KeystrokeSender sender;  // made while our own window is in front
+  EXPECT_EQ(sender.Target(), nullptr) << "our own window is never the target";
+  sender.Send({Keystroke::Text(U"1000"), Keystroke::Tab(), Keystroke::Text(U"Brussel")});
+  EXPECT_TRUE(sender.Pending()) << "Send returns before anything is decided";
+  ASSERT_TRUE(PumpUntil([&] { return !sender.Pending(); }));
+  EXPECT_EQ(sender.LastNotice(), L"Vexo heeft niets getypt: er was geen ander venster actief voor Vexo.");
+  Pump(std::chrono::milliseconds(100));
+  EXPECT_EQ(window.Text1Text(), U"") << "nothing was typed into Vexo";
+  EXPECT_EQ(GetForegroundWindow(), window.Window()) << "the notice took no focus";
+}
+
+}  // namespace
+}  // namespace vexo::test
