@@ -9,6 +9,7 @@ constexpr wchar_t kNoticeClass[] = L"VexoNotice";
 constexpr UINT_PTR kHideTimer = 1;
 constexpr UINT kHideAfterMs = 6000;
 constexpr UINT kCheckEveryMs = 5;
+constexpr std::chrono::milliseconds kActivateAfter{100};
 
 bool IsModifierOrButton(int key) {
   switch (key) {
@@ -224,6 +225,7 @@ void Win32KeystrokeSender::Send(const KeystrokeSequence& keys) {
   // A later row replaces one still waiting: the user chose again.
   pending_ = keys;
   sentAt_ = std::chrono::steady_clock::now();
+  activationAsked_ = false;
   if (timer_ == 0) timer_ = SetTimer(nullptr, 0, kCheckEveryMs, &Win32KeystrokeSender::OnTimer);
 }
 
@@ -251,7 +253,16 @@ void Win32KeystrokeSender::Check() {
   check.waited = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - sentAt_);
   const DeliveryDecision decision = DecideDelivery(check, limits_);
-  if (decision.action == DeliveryAction::Wait) return;
+  if (decision.action == DeliveryAction::Wait) {
+    // Minimising normally hands the foreground back to the previous window at
+    // once; when the system chose none, ask for it once, while we may.
+    if (check.targetKnown && !check.targetFocused && !activationAsked_ &&
+        check.waited >= kActivateAfter) {
+      activationAsked_ = true;
+      SetForegroundWindow(target_);
+    }
+    return;
+  }
   StopTimer();
   const KeystrokeSequence keys = std::move(*pending_);
   pending_.reset();

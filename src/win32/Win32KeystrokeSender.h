@@ -78,6 +78,7 @@ class Win32KeystrokeSender : public KeystrokeSender {
   HWND target_ = nullptr;
   std::optional<KeystrokeSequence> pending_;
   std::chrono::steady_clock::time_point sentAt_;
+  bool activationAsked_ = false;  // SetForegroundWindow once per row
   Win32Notice notice_;
 };
 

@@ -72,6 +72,8 @@ esac
 
 for _ in $(seq 200); do
   [[ -f received.txt && "$(cat received.txt)" == "$expected" ]] && break
+  # A notice means Vexo gave up: the screenshot shows its reason.
+  xdotool search --onlyvisible --name "^Vexo\$" >/dev/null 2>&1 && fail "Vexo gave up (see the screenshot)"
   sleep 0.05
 done
 got=$(cat received.txt 2>/dev/null || true)
