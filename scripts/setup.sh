@@ -12,6 +12,8 @@ PACKAGES=(
   # desktop session for the window and its end-to-end tests
   xvfb openbox x11-xkb-utils x11-utils xdotool imagemagick fonts-dejavu-core
   locales
+  # the Windows program's icon, drawn from packaging/vexo.svg
+  librsvg2-bin icoutils
 )
 
 missing=()

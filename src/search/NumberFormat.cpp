@@ -1,25 +1,11 @@
 #include "search/NumberFormat.h"
 
-#include <langinfo.h>
-#include <locale.h>
-#include <stdlib.h>
-
-#include <cmath>
 #include <string>
 
-#include "data/Utf8.h"
+#include "search/NumberFormatPlatform.h"
 
 namespace vexo {
 namespace {
-
-// One separator as the locale spells it. Its codeset is nearly always UTF-8;
-// a plain ASCII separator reads the same in every other codeset we meet.
-std::optional<char32_t> SingleCharacter(const char* spelled) {
-  if (spelled == nullptr || *spelled == '\0') return std::nullopt;
-  const auto text = FromUtf8(spelled);
-  if (!text || text->size() != 1) return std::nullopt;
-  return (*text)[0];
-}
 
 bool IsBlank(char32_t ch) {
   return ch == U' ' || ch == U'\t';
@@ -28,25 +14,7 @@ bool IsDigit(char32_t ch) {
   return ch >= U'0' && ch <= U'9';
 }
 
-// Parses plain ASCII "[-]digits[.digits][e[-]digits]" whatever the process locale.
-double ParseCanonical(const std::string& canonical) {
-  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
-  return strtod_l(canonical.c_str(), nullptr, cLocale);
-}
-
 }  // namespace
-
-NumberFormat NumberFormatFromEnvironment() {
-  NumberFormat format;
-  const locale_t locale = newlocale(LC_NUMERIC_MASK | LC_CTYPE_MASK, "", nullptr);
-  if (locale == nullptr) return format;  // an unknown locale name: the C defaults
-  if (auto decimal = SingleCharacter(nl_langinfo_l(RADIXCHAR, locale)))
-    format.decimalSeparator = *decimal;
-  format.groupSeparator = SingleCharacter(nl_langinfo_l(THOUSEP, locale));
-  if (format.groupSeparator == format.decimalSeparator) format.groupSeparator.reset();
-  freelocale(locale);
-  return format;
-}
 
 std::optional<double> ParseNumber(std::u32string_view text, const NumberFormat& format) {
   size_t i = 0;
@@ -93,7 +61,7 @@ std::optional<double> ParseNumber(std::u32string_view text, const NumberFormat& 
   while (i < n && IsBlank(text[i])) ++i;
   if (i != n) return std::nullopt;
   // A value beyond the range of a double is still a number: +-infinity.
-  return ParseCanonical(canonical);
+  return ParseAsciiNumber(canonical);
 }
 
 }  // namespace vexo

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +20,105 @@
 namespace vexo {
 namespace {
 
+#ifdef _WIN32
+TEST(DataFilePath, DirectoryAndBaseNameOfTheExecutable) {
+  struct Case {
+    const char* directory;
+    const char* executable;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"C:\\Vexo", "Vexo.exe", "C:\\Vexo\\Vexo.lst"},
+      {"C:\\", "Vexo.exe", "C:\\Vexo.lst"},  // a drive root already ends with the separator
+      {"C:\\Program Files\\Vexo\\", "Vexo.exe", "C:\\Program Files\\Vexo\\Vexo.lst"},
+      {"\\\\server\\share", "Postcodes.exe", "\\\\server\\share\\Postcodes.lst"},
+      {"C:\\Vexo", "vexo.tar.exe", "C:\\Vexo\\vexo.tar.lst"},  // only the final extension goes
+      {"", "Vexo.exe", "\\Vexo.lst"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ListFileReader::DataFilePathFor(c.directory, c.executable), c.path);
+}
+
+TEST(DataFilePath, FollowsTheRunningExecutable) {
+  wchar_t self[4096] = {};
+  const DWORD length = GetModuleFileNameW(nullptr, self, 4096);
+  ASSERT_GT(length, 0u);
+  const auto lst = std::filesystem::path(std::wstring(self, length)).replace_extension(L".lst");
+  const std::u8string utf8 = lst.u8string();
+  EXPECT_EQ(ListFileReader::DataFilePath(), std::string(utf8.begin(), utf8.end()));
+  EXPECT_TRUE(ListFileReader::DataFilePath().ends_with("\\vexo_data_tests.lst"));
+}
+
+// What Explorer hides counts as missing; read-only and archive files do not.
+TEST(Exists, OnlyVisibleOrdinaryFiles) {
+  test::TempDir dir;
+  struct Case {
+    const char* name;
+    DWORD attributes;  // 0: a folder
+    bool exists;
+  };
+  const Case cases[] = {
+      {"Vexo.lst", FILE_ATTRIBUTE_NORMAL, true},
+      {"ReadOnly.lst", FILE_ATTRIBUTE_READONLY, true},
+      {"Archive.lst", FILE_ATTRIBUTE_ARCHIVE, true},
+      {"Hidden.lst", FILE_ATTRIBUTE_HIDDEN, false},
+      {"System.lst", FILE_ATTRIBUTE_SYSTEM, false},
+      {"HiddenReadOnly.lst", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY, false},
+      {"Folder.lst", 0, false},
+  };
+  for (const auto& c : cases) {
+    const auto path = dir.Path() / c.name;
+    if (c.attributes == 0) {
+      std::filesystem::create_directory(path);
+    } else {
+      dir.Write(c.name, "x");
+      ASSERT_TRUE(SetFileAttributesW(path.wstring().c_str(), c.attributes)) << c.name;
+    }
+    EXPECT_EQ(ListFileReader::Exists(path.string()), c.exists) << c.name;
+  }
+  EXPECT_FALSE(ListFileReader::Exists((dir.Path() / "Missing.lst").string()));
+  EXPECT_FALSE(ListFileReader::Exists("NUL"));
+  // Clear the attributes again so the folder can be removed.
+  for (const auto& c : cases)
+    if (c.attributes != 0) SetFileAttributesW((dir.Path() / c.name).wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Names travel as UTF-8 and reach the file system as UTF-16.
+TEST(Open, NamesOutsideTheAnsiCodePage) {
+  test::TempDir dir;
+  const std::u8string name = u8"Liège-Łódź-Ελλάδα.lst";
+  const auto path = dir.Path() / std::filesystem::path(name);
+  std::ofstream(path, std::ios::binary) << "\x07";
+  const std::u8string utf8 = path.u8string();
+  const std::string pathUtf8(utf8.begin(), utf8.end());
+  EXPECT_TRUE(ListFileReader::Exists(pathUtf8));
+  ListFileReader reader;
+  reader.Open(pathUtf8);
+  EXPECT_EQ(reader.ReadByte(1), 7);
+}
+
+// Another program may rename or delete the list while it is open: that is
+// how a Windows program replaces a file that someone holds open.
+TEST(Open, SharesTheFileForRenamingAndDeleting) {
+  test::TempDir dir;
+  const std::string path = dir.Write("Vexo.lst", "\x07");
+  const std::string next = dir.Write("Next.lst", "\x09");
+  ListFileReader reader;
+  reader.Open(path);
+  const auto aside = dir.Path() / "Old.lst";
+  ASSERT_TRUE(MoveFileExW(std::filesystem::path(path).wstring().c_str(), aside.wstring().c_str(), 0))
+      << GetLastError();
+  ASSERT_TRUE(MoveFileExW(std::filesystem::path(next).wstring().c_str(),
+                          std::filesystem::path(path).wstring().c_str(), 0))
+      << GetLastError();
+  EXPECT_EQ(reader.ReadByte(1), 7);  // the open handle still reads the file it opened
+  EXPECT_TRUE(DeleteFileW(aside.wstring().c_str())) << GetLastError();
+  ListFileReader fresh;
+  fresh.Open(path);
+  EXPECT_EQ(fresh.ReadByte(1), 9);
+}
+
+#else
 TEST(DataFilePath, DirectoryAndBaseNameOfTheExecutable) {
   struct Case {
     const char* directory;
@@ -58,6 +161,8 @@ TEST(Exists, OnlyVisibleOrdinaryFiles) {
   EXPECT_FALSE(ListFileReader::Exists((dir.Path() / "Missing.lst").string()));
   EXPECT_FALSE(ListFileReader::Exists("/dev/null"));
 }
+
+#endif
 
 TEST(Open, FailsNamingTheFileAndTheReason) {
   test::TempDir dir;
@@ -127,7 +232,7 @@ TEST_F(Reads, FileChangedWhileOpen) {
 
   // Replaced by another file under the same name: the open file is still read.
   const std::string replacement = dir_.Write("New.lst", "\x05");
-  std::filesystem::rename(replacement, path_);
+  test::ReplaceOpenFile(replacement, path_);
   reader_.BeginAction();
   EXPECT_EQ(reader_.ReadByte(1), 9);
   ListFileReader fresh;

@@ -102,7 +102,7 @@ TEST(HostileFile, ReplacedWhileOpenKeepsReadingTheOldFile) {
 
   const std::string replacement =
       dir.Write("new.lst", ListFileBuilder().Section('A', {"2000 Antwerpen", "4430 Ans"}).Bytes());
-  std::filesystem::rename(replacement, path);
+  test::ReplaceOpenFile(replacement, path);
 
   const Looked looked = LookUp(reader, U"A");
   EXPECT_EQ(looked.outcome.result, LookupResult::Listed);

@@ -68,6 +68,7 @@ TEST(ParseNumber, AcceptsTheGeneralNotationsAndNothingElse) {
   }
 }
 
+#ifndef _WIN32  // Windows takes the separators from Regional settings, not LC_ALL
 // Restores one environment variable when the test ends.
 class EnvVar {
  public:
@@ -96,6 +97,8 @@ TEST(NumberFormatFromEnvironment, CLocaleHasAPointAndNoGrouping) {
     EXPECT_FALSE(format.groupSeparator.has_value()) << locale;
   }
 }
+
+#endif
 
 }  // namespace
 }  // namespace vexo

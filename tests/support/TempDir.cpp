@@ -2,15 +2,31 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <system_error>
 
 namespace vexo::test {
 
 TempDir::TempDir() {
+#ifdef _WIN32
+  // No mkdtemp here: create_directory refuses a name that exists, so a fresh
+  // random name is ours alone.
+  std::random_device random;
+  const auto base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    auto candidate = base / ("vexo-test-" + std::to_string(random()));
+    if (std::filesystem::create_directory(candidate)) {
+      path_ = candidate;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot create a temporary folder");
+#else
   std::string pattern = (std::filesystem::temp_directory_path() / "vexo-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
+#endif
 }
 
 TempDir::~TempDir() {
@@ -24,6 +40,16 @@ std::string TempDir::Write(std::string_view name, std::string_view bytes) const 
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + file.string());
   return file.string();
+}
+
+void ReplaceOpenFile(const std::string& replacement, const std::string& target) {
+#ifdef _WIN32
+  const std::filesystem::path aside = std::filesystem::path(target).concat(".old");
+  std::filesystem::rename(target, aside);
+  std::filesystem::rename(replacement, target);
+#else
+  std::filesystem::rename(replacement, target);
+#endif
 }
 
 }  // namespace vexo::test

@@ -23,4 +23,10 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// Puts `replacement` where `target` is while a reader holds `target` open, the
+// way each system allows: a rename over it on POSIX; on Windows, which refuses
+// to rename over an open file, the open file is first renamed aside (its
+// readers share it for deletion) and the replacement then moved in.
+void ReplaceOpenFile(const std::string& replacement, const std::string& target);
+
 }  // namespace vexo::test

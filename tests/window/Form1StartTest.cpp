@@ -1,6 +1,12 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+
+#include "data/Win32Text.h"
+#else
+#include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -53,6 +59,27 @@ TEST(Form1StartTest, WithoutTheDataFileOnlyTheMessageShowsAndTheProgramEnds) {
   }
 }
 
+#ifdef _WIN32
+TEST(Form1StartTest, AFileThatCannotBeOpenedIsNamedWithTheReasonAndTheProgramEnds) {
+  // Another program holds the file open without sharing it.
+  TempDir dir;
+  const std::string path = dir.Write("Vexo.lst", SampleList().Bytes());
+  const HANDLE held = CreateFileW(std::filesystem::path(path).wstring().c_str(), GENERIC_READ, 0,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  FakeWindowOps ops;
+  Form1 form(ops, path, NumberFormat{});
+  EXPECT_FALSE(form.Form_Initialize());
+  CloseHandle(held);
+  ASSERT_EQ(ops.Messages().size(), 1u);
+  const std::string message = ToUtf8(ops.Messages()[0]);
+  EXPECT_NE(message.find("'" + path + "'"), std::string::npos) << message;
+  EXPECT_NE(message.find("kan niet worden geopend"), std::string::npos) << message;
+  EXPECT_NE(message.find(SystemErrorText(ERROR_SHARING_VIOLATION)), std::string::npos) << message;
+  EXPECT_TRUE(ops.Ended());
+}
+
+#else
 TEST(Form1StartTest, AFileThatCannotBeOpenedIsNamedWithTheReasonAndTheProgramEnds) {
   // A file with no read permission; root reads any file of a temporary folder,
   // but not a write-only sysctl, which is an ordinary file too.
@@ -77,6 +104,8 @@ TEST(Form1StartTest, AFileThatCannotBeOpenedIsNamedWithTheReasonAndTheProgramEnd
   EXPECT_NE(message.find(std::strerror(EACCES)), std::string::npos) << message;
   EXPECT_TRUE(ops.Ended());
 }
+
+#endif
 
 }  // namespace
 }  // namespace vexo::test

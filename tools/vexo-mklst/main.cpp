@@ -1,10 +1,12 @@
 // vexo-mklst: builds Vexo's postcode list file from postcode lists, or checks one.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "ConsoleText.h"
 #include "builder/AtomicFile.h"
 #include "builder/ListFileBuild.h"
 
@@ -72,12 +74,14 @@ int Build(const std::vector<std::string>& inputs, const std::string& output) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<std::string> args = vexo::tools::PrepareConsole(argc, argv);
   CLI::App app{
       "Builds Vexo's postcode list file from bpost's postcode lists (French, Dutch or German "
       "edition, CSV) or the project's own CSV, or checks an existing list file.\n"
       "Exit status: 0 done (or the file is sound), 1 bad input (or the file has problems), "
       "2 usage error or a file that cannot be read or written.",
       "vexo-mklst"};
+  app.allow_windows_style_options(false);  // "/path" is a file, not an option
   std::string output = "Vexo.lst";
   std::string checkPath;
   std::vector<std::string> inputs;
@@ -89,7 +93,10 @@ int main(int argc, char** argv) {
   checkOption->excludes(outputOption)->excludes(inputOption);
 
   try {
-    app.parse(argc, argv);
+    // CLI11 takes a vector of arguments last first, without the program name.
+    args.erase(args.begin());
+    std::reverse(args.begin(), args.end());
+    app.parse(args);
   } catch (const CLI::CallForHelp& help) {
     return app.exit(help);
   } catch (const CLI::ParseError& error) {

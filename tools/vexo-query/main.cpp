@@ -1,6 +1,4 @@
 // vexo-query: the postcode lookup for scripts and terminals.
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ConsoleText.h"
 #include "data/ListFileReader.h"
 #include "data/Utf8.h"
 #include "data/VexoError.h"
@@ -42,15 +41,17 @@ bool TakesValue(const std::string& arg) {
 
 // The entry text is taken exactly as typed, even "-100": CLI11 sees only the
 // options before it, and the first argument that is not a "--" option is the text.
-std::vector<std::string> SplitOffText(int argc, char** argv, Arguments& arguments) {
+std::vector<std::string> SplitOffText(const std::vector<std::string>& argv, Arguments& arguments) {
+  const size_t argc = argv.size();
   std::vector<std::string> options;
-  for (int i = 1; i < argc; ++i) {
+  for (size_t i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool isOption = arg.size() > 2 && arg.rfind("--", 0) == 0;
     if (arg == "--" || !isOption) {
-      const int textAt = arg == "--" ? i + 1 : i;
+      const size_t textAt = arg == "--" ? i + 1 : i;
       if (textAt < argc) arguments.text = argv[textAt];
-      if (textAt + 1 < argc) throw CLI::ExtrasError({argv + textAt + 1, argv + argc});
+      if (textAt + 1 < argc)
+        throw CLI::ExtrasError(std::vector<std::string>(argv.begin() + static_cast<std::ptrdiff_t>(textAt + 1), argv.end()));
       break;
     }
     options.push_back(arg);
@@ -98,7 +99,7 @@ vexo::QueryRun Run(const std::string& typed, const vexo::ListFileReader& reader,
 // Each line is a new entry text, as if the user typed it into an emptied entry.
 int Interactive(const vexo::ListFileReader& reader, const vexo::NumberFormat& format,
                 const Arguments& arguments) {
-  const bool terminal = ::isatty(STDIN_FILENO) != 0;
+  const bool terminal = vexo::tools::InputIsTerminal();
   std::string line;
   while (true) {
     if (terminal) std::cerr << "postnummer of gemeente> " << std::flush;
@@ -113,10 +114,12 @@ int Interactive(const vexo::ListFileReader& reader, const vexo::NumberFormat& fo
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args = vexo::tools::PrepareConsole(argc, argv);
   CLI::App app{
       "Zoekt Belgische postnummers en gemeenten in een Vexo-gegevensbestand.\n"
       "Zonder TEXT leest het elke regel van de invoer als een nieuwe zoektekst.",
       "vexo-query"};
+  app.allow_windows_style_options(false);  // "/path" is a file, not an option
   Arguments arguments;
   arguments.data = DefaultDataPath();
   app.add_option("--data", arguments.data, "Het gegevensbestand")
@@ -132,7 +135,7 @@ int main(int argc, char** argv) {
   app.footer("TEXT: de zoektekst zoals getypt (ook als die met '-' begint); '--' mag ervoor.");
 
   try {
-    std::vector<std::string> options = SplitOffText(argc, argv, arguments);
+    std::vector<std::string> options = SplitOffText(args, arguments);
     std::reverse(options.begin(), options.end());
     app.parse(options);
   } catch (const CLI::CallForHelp&) {

@@ -1,0 +1,93 @@
+// The file system on Windows. Paths arrive as UTF-8 and go to the wide (UTF-16)
+// API, so names with accents or outside the ANSI code page work.
+#include <windows.h>
+
+#include <string>
+
+#include "data/File.h"
+#include "data/VexoError.h"
+#include "data/Win32Text.h"
+
+namespace vexo {
+namespace {
+
+// Reads with an explicit offset per call (OVERLAPPED on a synchronous handle),
+// never a mapping: a file that another program truncates reads short.
+class Win32File : public File {
+ public:
+  explicit Win32File(HANDLE handle) : handle_(handle) {}
+  ~Win32File() override { CloseHandle(handle_); }
+  Win32File(const Win32File&) = delete;
+  Win32File& operator=(const Win32File&) = delete;
+
+  size_t ReadAt(int64_t offset, unsigned char* out, size_t length) const override {
+    size_t done = 0;
+    while (done < length) {
+      const uint64_t at = static_cast<uint64_t>(offset) + done;
+      OVERLAPPED where{};
+      where.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
+      where.OffsetHigh = static_cast<DWORD>(at >> 32);
+      const size_t left = length - done;
+      const DWORD want = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
+      DWORD got = 0;
+      if (!ReadFile(handle_, out + done, want, &got, &where)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_HANDLE_EOF) break;
+        throw VexoError(ErrorCause::ReadFailed, "read failed: " + SystemErrorText(error));
+      }
+      if (got == 0) break;  // the end of the file
+      done += got;
+    }
+    return done;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+}  // namespace
+
+std::unique_ptr<File> OpenFileForReading(const std::string& path) {
+  const std::wstring wide = WidenUtf8(path);
+  if (wide.empty() && !path.empty())
+    throw VexoError(ErrorCause::OpenFailed, path + ": the name is not valid UTF-8");
+  // Shared for writing and deleting too, so another program may rewrite or
+  // replace the list while the window holds it open.
+  const HANDLE handle =
+      CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) throw VexoError(ErrorCause::OpenFailed, path + ": " + SystemErrorText(GetLastError()));
+  // Only ordinary files on disk: not a folder (CreateFileW refuses those
+  // without FILE_FLAG_BACKUP_SEMANTICS), a console, a pipe or a device.
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    CloseHandle(handle);
+    throw VexoError(ErrorCause::OpenFailed, path + ": not an ordinary file");
+  }
+  return std::make_unique<Win32File>(handle);
+}
+
+bool IsVisibleOrdinaryFile(const std::string& path) {
+  const std::wstring wide = WidenUtf8(path);
+  if (wide.empty()) return false;
+  WIN32_FILE_ATTRIBUTE_DATA info{};
+  if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &info)) return false;
+  // Read-only and archive files are ordinary; folders, devices, and what
+  // Explorer hides (hidden or system) count as missing.
+  constexpr DWORD kNotOrdinary = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE |
+                                 FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  return (info.dwFileAttributes & kNotOrdinary) == 0;
+}
+
+std::string RunningExecutablePath() {
+  // Grows the buffer until the whole path fits, so long paths (\\?\...) work.
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) return {};
+    if (length < buffer.size()) return NarrowToUtf8(buffer.data(), length);
+    if (buffer.size() >= 32768) return {};
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+}  // namespace vexo

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Runs vexo-query.exe and vexo-mklst.exe under Wine and checks what a script
+# on Windows sees: stdout bytes (UTF-8, "\n" line ends), stderr and exit status.
+#   windows-tools.sh RUNNER... -- vexo-query.exe vexo-mklst.exe
+set -uo pipefail
+
+runner=()
+while [[ $1 != -- ]]; do runner+=("$1"); shift; done
+shift
+query=$1 mklst=$2
+failures=0
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+# expect NAME WANT_STATUS WANT_STDOUT_FILE STDERR_PATTERN -- COMMAND...
+expect() {
+  local name=$1 status=$2 want=$3 errPattern=$4
+  shift 5
+  "${runner[@]}" "$@" >out 2>err
+  local got=$?
+  if [[ $got -ne $status ]]; then
+    echo "FAIL $name: exit status $got, want $status"; cat err; failures=$((failures + 1)); return
+  fi
+  if [[ -n $want ]] && ! cmp -s out "$want"; then
+    echo "FAIL $name: stdout differs"; diff "$want" out | head -20; failures=$((failures + 1)); return
+  fi
+  if [[ -n $errPattern ]] && ! grep -q -- "$errPattern" err; then
+    echo "FAIL $name: stderr lacks '$errPattern':"; cat err; failures=$((failures + 1)); return
+  fi
+  echo "ok   $name"
+}
+
+# A list in a folder whose name has accents, built by vexo-mklst.exe.
+mkdir "Liège données"
+printf '4000,Liège\n4000,Glain\n1000,Bruxelles\n1000,Brussel\n7190,Écaussinnes\n' >in.csv
+expect "mklst builds" 0 "" "" -- "$mklst" -o "Liège données/Test.lst" in.csv
+expect "mklst checks" 0 "" "" -- "$mklst" --check "Liège données/Test.lst"
+grep -q "sound" out || { echo "FAIL mklst checks: no 'sound' in output"; failures=$((failures + 1)); }
+
+printf '4000 Glain\n4000 Liège\n' >want-4000
+expect "query by postcode" 0 want-4000 "" -- "$query" --data "Liège données/Test.lst" 4000
+printf '4000 Liège\n' >want-lie
+expect "accented argument" 0 want-lie "" -- "$query" --data "Liège données/Test.lst" "liè"
+printf '1000 Brussel\n1000 Bruxelles\n' >want-bru
+expect "name prefix, path with slashes" 0 want-bru "" -- "$query" --data "$PWD/Liège données/Test.lst" bru
+expect "missing data file" 2 "" "niet gevonden" -- "$query" --data "Nergens.lst" 4000
+printf '1000,A\n12345,X\n' >bad.csv
+expect "mklst bad input" 1 "" "bad.csv:2: postcode" -- "$mklst" -o bad.lst bad.csv
+[[ ! -e bad.lst ]] || { echo "FAIL mklst bad input: bad.lst written"; failures=$((failures + 1)); }
+
+# Beside the executable: Vexo.lst built from the sample list.
+expect "sample list beside the executable" 0 "" "" -- "$query" 4000
+grep -qx "4000 LIÈGE\|4000 Liège" out || { echo "FAIL sample list: no 4000 Liège"; cat out; failures=$((failures + 1)); }
+
+if ((failures)); then echo "$failures failure(s)"; exit 1; fi
+echo "all passed"

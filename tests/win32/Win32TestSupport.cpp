@@ -1,0 +1,103 @@
+#include "Win32TestSupport.h"
+
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+namespace vexo::test {
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (true) {
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+  }
+}
+
+void Pump(std::chrono::milliseconds duration) {
+  PumpUntil([] { return false; }, duration);
+}
+
+void PostChars(HWND target, const std::wstring& text) {
+  for (wchar_t c : text) PostMessageW(target, WM_CHAR, static_cast<WPARAM>(c), 1);
+  Pump(std::chrono::milliseconds(20));
+}
+
+void PostKey(HWND target, WORD key) {
+  const auto scan = static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
+  PostMessageW(target, WM_KEYDOWN, key, 1 | scan);
+  // The pump's TranslateMessage makes the WM_CHAR of keys that type one (Escape).
+  PostMessageW(target, WM_KEYUP, key, 1 | scan | (LPARAM{1} << 30) | (LPARAM{1} << 31));
+  Pump(std::chrono::milliseconds(20));
+}
+
+void DoubleClickRow(HWND list, int row) {
+  RECT rect{};
+  SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect));
+  const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageW(list, WM_LBUTTONUP, 0, at);
+  PostMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  PostMessageW(list, WM_LBUTTONUP, 0, at);
+  Pump(std::chrono::milliseconds(20));
+}
+
+ScratchDir::ScratchDir() {
+  static int counter = 0;
+  path_ = std::filesystem::temp_directory_path() /
+          ("vexo-win32-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter));
+  std::filesystem::create_directories(path_);
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ScratchDir::Write(const std::string& name, const std::string& bytes) const {
+  const std::filesystem::path file = path_ / name;
+  std::ofstream out(file, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + file.string());
+  return file.string();
+}
+
+MessageBoxCloser* MessageBoxCloser::active_ = nullptr;
+
+MessageBoxCloser::MessageBoxCloser() {
+  active_ = this;
+  // A thread timer also runs inside the message box's own modal loop.
+  timer_ = SetTimer(nullptr, 0, 20, &MessageBoxCloser::OnTimer);
+}
+
+MessageBoxCloser::~MessageBoxCloser() {
+  KillTimer(nullptr, timer_);
+  active_ = nullptr;
+}
+
+void CALLBACK MessageBoxCloser::OnTimer(HWND, UINT, UINT_PTR, DWORD) {
+  if (active_ == nullptr || active_->seen_) return;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND hwnd, LPARAM) -> BOOL {
+        wchar_t className[16] = {};
+        GetClassNameW(hwnd, className, 16);
+        if (std::wstring(className) != L"#32770" || !IsWindowVisible(hwnd)) return TRUE;
+        // The message is the box's static text (control 0xFFFF).
+        wchar_t text[256] = {};
+        GetDlgItemTextW(hwnd, 0xFFFF, text, 256);
+        active_->text_ = text;
+        active_->seen_ = true;
+        PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
+        return FALSE;
+      },
+      0);
+}
+
+}  // namespace vexo::test

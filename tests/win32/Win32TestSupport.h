@@ -1,0 +1,57 @@
+#pragma once
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace vexo::test {
+
+// Dispatches this thread's messages until `done` holds or `timeout` passes;
+// returns whether it held.
+bool PumpUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds timeout = std::chrono::milliseconds(2000));
+// Dispatches this thread's messages for a while (for input that arrives late).
+void Pump(std::chrono::milliseconds duration = std::chrono::milliseconds(50));
+
+// Keys and characters as the system delivers them to a control.
+void PostChars(HWND target, const std::wstring& text);
+void PostKey(HWND target, WORD key);
+void DoubleClickRow(HWND list, int row);
+
+// A directory of this test process under the temporary folder, removed at exit.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  std::string Write(const std::string& name, const std::string& bytes) const;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Closes the next message box of this thread with OK and keeps its text.
+class MessageBoxCloser {
+ public:
+  MessageBoxCloser();
+  ~MessageBoxCloser();
+  const std::wstring& Text() const { return text_; }
+  bool Seen() const { return seen_; }
+
+ private:
+  static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD);
+  static MessageBoxCloser* active_;
+  UINT_PTR timer_ = 0;
+  std::wstring text_;
+  bool seen_ = false;
+};
+
+}  // namespace vexo::test

@@ -1,0 +1,401 @@
+// The lookup window on Win32, driven with real window messages: the
+// WindowOps contract on its own, then Form1 as a user meets it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Win32TestSupport.h"
+#include "data/VexoError.h"
+#include "support/ListFileBuilder.h"
+#include "support/RecordingKeystrokeSender.h"
+#include "win32/Win32KeystrokeSender.h"
+#include "win32/Win32WindowOps.h"
+// After windows.h, which the window's header brings.
+#include <commctrl.h>
+#include "window/Form1.h"
+#include "window/Form1Design.h"
+
+namespace vexo::test {
+namespace {
+
+// Counts each event and can rewrite typed characters.
+class CountingEvents : public WindowEvents {
+ public:
+  void Form_Resize() override { ++resize; }
+  void Form_KeyPress(int16_t& KeyAscii) override {
+    typed.push_back(KeyAscii);
+    if (KeyAscii == 'x') KeyAscii = 0;
+    if (KeyAscii == 'y') KeyAscii = 'Y';
+  }
+  void Form_KeyUp(int16_t KeyCode, int16_t Shift) override { keyUps.push_back({KeyCode, Shift}); }
+  void Text1_Change() override { ++change; }
+  void List1_DblClick() override { ++dblClick; }
+  void List1_Scroll() override { ++scroll; }
+
+  int resize = 0, change = 0, dblClick = 0, scroll = 0;
+  std::vector<int16_t> typed;
+  std::vector<std::pair<int16_t, int16_t>> keyUps;
+};
+
+class Win32WindowOpsTest : public ::testing::Test {
+ protected:
+  Win32WindowOpsTest() {
+    window.SetEvents(&events);
+    window.Show();
+    Pump();
+    events = CountingEvents{};
+  }
+  Win32WindowOps window;
+  CountingEvents events;
+};
+
+TEST_F(Win32WindowOpsTest, StartsAsDesigned) {
+  wchar_t caption[64] = {};
+  GetWindowTextW(window.Window(), caption, 64);
+  EXPECT_EQ(FromWide(caption), design::kCaption);
+  EXPECT_EQ(window.Text1Text(), design::kPrompt);
+  EXPECT_EQ(window.List1ListCount(), design::kInitialRowCount);
+  EXPECT_EQ(window.List1ListIndex(), -1);
+  const LONG_PTR style = GetWindowLongPtrW(window.Window(), GWL_STYLE);
+  EXPECT_TRUE(style & WS_THICKFRAME);
+  EXPECT_TRUE(style & WS_MINIMIZEBOX);
+  EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+  EXPECT_DOUBLE_EQ(window.TwipsPerPixel(), 15.0) << "Xvfb runs at 96 dpi";
+  EXPECT_EQ(GetFocus(), window.Text1());
+}
+
+TEST_F(Win32WindowOpsTest, TheEntrysTooltipIsThePromptOnceTheMouseIsOverIt) {
+  EXPECT_EQ(window.Tooltip(), nullptr) << "made on demand";
+  SendMessageW(window.Text1(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  ASSERT_NE(window.Tooltip(), nullptr);
+  wchar_t text[80] = {};
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.hwnd = window.Window();
+  tool.uId = reinterpret_cast<UINT_PTR>(window.Text1());
+  tool.lpszText = text;
+  SendMessageW(window.Tooltip(), TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&tool));
+  EXPECT_EQ(FromWide(text), design::kPrompt);
+}
+
+TEST_F(Win32WindowOpsTest, SettingTheTextRunsTheChangeOnceAndOnlyOnChange) {
+  window.SetText1Text(U"Liège 😀");
+  EXPECT_EQ(events.change, 1);
+  EXPECT_EQ(window.Text1Text(), U"Liège 😀") << "a character beyond 16 bits survives UTF-16";
+  window.SetText1Text(U"Liège 😀");
+  EXPECT_EQ(events.change, 1);
+  Pump();
+  EXPECT_EQ(events.change, 1) << "no late notification either";
+}
+
+TEST_F(Win32WindowOpsTest, SelectionCountsCharactersNotUtf16Units) {
+  window.SetText1Text(U"😀abc");
+  window.SetText1SelStart(1);
+  window.SetText1SelLength(2);
+  DWORD start = 0, end = 0;
+  SendMessageW(window.Text1(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 2U);
+  EXPECT_EQ(end, 4U);
+  window.SetText1SelLength(1000);
+  SendMessageW(window.Text1(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(end, 5U) << "a long selection stops at the end";
+}
+
+TEST_F(Win32WindowOpsTest, KeyPreviewRunsBeforeTheEntryAndCanChangeOrDropCharacters) {
+  window.SetText1Text(U"");
+  events = CountingEvents{};
+  PostChars(window.Text1(), L"axyé");
+  EXPECT_EQ(events.typed, (std::vector<int16_t>{'a', 'x', 'y', 0xE9}));
+  EXPECT_EQ(window.Text1Text(), U"aYé");
+  EXPECT_EQ(events.change, 3) << "one change per character that arrived";
+
+  PostKey(window.Text1(), VK_DOWN);
+  PostKey(window.List1(), VK_INSERT);
+  ASSERT_EQ(events.keyUps.size(), 2U);
+  EXPECT_EQ(events.keyUps[0].first, VK_DOWN);
+  EXPECT_EQ(events.keyUps[1].first, VK_INSERT);
+  EXPECT_EQ(events.keyUps[0].second, 0);
+}
+
+TEST_F(Win32WindowOpsTest, ListIndexAndSelectedText) {
+  window.List1Clear();
+  window.List1AddItem(U"1000 Brussel");
+  window.List1AddItem(U"4000 Liège");
+  EXPECT_EQ(window.List1ListCount(), 2);
+  window.SetList1ListIndex(1);
+  EXPECT_EQ(window.List1ListIndex(), 1);
+  EXPECT_EQ(window.List1SelectedText(), U"4000 Liège");
+  window.SetList1ListIndex(-1);
+  EXPECT_EQ(window.List1ListIndex(), -1);
+  EXPECT_EQ(window.List1SelectedText(), U"");
+  for (int16_t bad : {int16_t{2}, int16_t{-2}}) EXPECT_THROW(window.SetList1ListIndex(bad), VexoError);
+}
+
+TEST_F(Win32WindowOpsTest, OnlyTheUsersScrollingIsAScroll) {
+  window.List1Clear();
+  for (int i = 0; i < 100; ++i) window.List1AddItem(U"row " + std::u32string(1, static_cast<char32_t>(U'0' + static_cast<char32_t>(i % 10))));
+  window.SetList1ListIndex(90);  // the program scrolls it into view
+  window.SetList1ListIndex(0);
+  EXPECT_EQ(events.scroll, 0);
+  SendMessageW(window.List1(), WM_VSCROLL, SB_PAGEDOWN, 0);
+  EXPECT_EQ(events.scroll, 1);
+  SendMessageW(window.List1(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);  // back up
+  EXPECT_EQ(events.scroll, 2);
+  SendMessageW(window.List1(), WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(events.scroll, 3);
+  SendMessageW(window.List1(), WM_VSCROLL, SB_LINEUP, 0);  // already at the top
+  EXPECT_EQ(events.scroll, 3) << "no movement, no scroll";
+  // The first PageDown takes the selection to the bottom of the page, the
+  // second scrolls.
+  PostKey(window.List1(), VK_NEXT);
+  PostKey(window.List1(), VK_NEXT);
+  EXPECT_EQ(events.scroll, 4) << "PageDown in the list";
+}
+
+TEST_F(Win32WindowOpsTest, DoubleClickOnARow) {
+  DoubleClickRow(window.List1(), 1);
+  EXPECT_EQ(events.dblClick, 1);
+  EXPECT_EQ(window.List1ListIndex(), 1);
+}
+
+TEST_F(Win32WindowOpsTest, SizeSettersRunTheResizeOnceAndTheLimitsHold) {
+  window.SetFormWidth(3000);
+  EXPECT_EQ(events.resize, 1);
+  EXPECT_NEAR(window.FormWidth(), 3000, 15);
+  window.SetFormWidth(6000);
+  EXPECT_EQ(events.resize, 2);
+  EXPECT_LE(window.FormWidth(), design::kMaxOuterWidth) << "the frame refuses more than 4815 twips";
+  EXPECT_GT(window.FormWidth(), design::kMaxOuterWidth - 15);
+  window.SetFormWidth(window.FormWidth());
+  EXPECT_EQ(events.resize, 2) << "a set that changes nothing runs nothing";
+  window.SetFormHeight(1000);
+  EXPECT_EQ(events.resize, 3);
+  EXPECT_GE(window.FormHeight(), design::kMinOuterHeight);
+  EXPECT_LT(window.FormHeight(), design::kMinOuterHeight + 15);
+
+  MINMAXINFO info{};
+  SendMessageW(window.Window(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(info.ptMaxTrackSize.x, 321) << "4815 twips at 15 twips a pixel";
+  EXPECT_EQ(info.ptMinTrackSize.y, 134) << "2000 twips, rounded up";
+
+  window.SetList1Height(1500);
+  EXPECT_NEAR(window.List1Height(), 1500, 20 * 15) << "rounded to whole rows at most";
+}
+
+TEST_F(Win32WindowOpsTest, MinimiseAndRestoreRunTheResizeOnce) {
+  window.SetWindowState(WindowState::Minimized);
+  EXPECT_EQ(window.GetWindowState(), WindowState::Minimized);
+  EXPECT_EQ(events.resize, 1);
+  window.SetWindowState(WindowState::Minimized);
+  EXPECT_EQ(events.resize, 1);
+  // The window manager confirms the minimising a little later; a restore
+  // before that would be undone by it, and no user is that fast.
+  Pump(std::chrono::milliseconds(400));
+  EXPECT_EQ(events.resize, 1);
+  const double width = window.FormWidth(), height = window.FormHeight();
+  window.SetWindowState(WindowState::Normal);
+  EXPECT_EQ(window.GetWindowState(), WindowState::Normal);
+  EXPECT_EQ(window.FormWidth(), width);
+  EXPECT_EQ(window.FormHeight(), height);
+  EXPECT_EQ(events.resize, 2);
+  Pump(std::chrono::milliseconds(400));
+  EXPECT_EQ(events.resize, 2);
+  EXPECT_EQ(window.GetWindowState(), WindowState::Normal);
+}
+
+// --- Form1 on the Win32 window ------------------------------------------------
+
+constexpr int kGentRows = 60;  // more than one batch of rows
+
+std::string SampleList() {
+  std::vector<std::string> gent;
+  for (int i = 1; i <= kGentRows; ++i)
+    gent.push_back("9000 Gent " + std::string(i < 10 ? "0" : "") + std::to_string(i));
+  ListFileBuilder list;
+  list.Key(1000, 'B').Key(1020, 'B').Key(9000, 'G');
+  list.Section('A', {"2000 Antwerpen", "5300 Andenne", "5537 Anhée"})
+      .Section('B', {"1000 Brussel", "1000 Bruxelles", "1020 Laken"})
+      .Section('G', gent);
+  return list.Bytes();
+}
+
+std::vector<std::u32string> Rows(const Win32WindowOps& window) {
+  std::vector<std::u32string> rows;
+  const int count = window.List1ListCount();
+  for (int i = 0; i < count; ++i) {
+    const auto length = SendMessageW(window.List1(), LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    SendMessageW(window.List1(), LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(length));
+    rows.push_back(FromWide(text));
+  }
+  return rows;
+}
+
+class Win32Form1Test : public ::testing::Test {
+ protected:
+  Win32Form1Test() { window.SetKeystrokeSender(std::make_unique<RecordingKeystrokeSender>(record)); }
+
+  void Start() {
+    ASSERT_TRUE(form.Form_Initialize());
+    window.Show();
+    SetForegroundWindow(window.Window());
+    Pump();
+  }
+
+  ScratchDir dir;
+  std::string path = dir.Write("Vexo.lst", SampleList());
+  RecordingKeystrokeSender::Record record;
+  std::vector<KeystrokeSequence>& sent = record.sent;
+  Win32WindowOps window;
+  Form1 form{window, path, NumberFormat{}};
+};
+
+TEST_F(Win32Form1Test, TypingListsMatchingRows) {
+  Start();
+  DWORD start = 0, end = 0;
+  SendMessageW(window.Text1(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(end - start, std::u32string(design::kPrompt).size()) << "the prompt starts selected";
+  EXPECT_NEAR(window.List1Height(), window.FormHeight() - design::kListHeightMargin, 20 * 15);
+
+  PostChars(window.Text1(), L"1000");
+  EXPECT_EQ(Rows(window), (std::vector<std::u32string>{U"1000 Brussel", U"1000 Bruxelles"}));
+  EXPECT_EQ(window.List1ListIndex(), 0);
+  PostChars(window.Text1(), L"Anhé");
+  EXPECT_EQ(window.Text1Text(), U"Anhé") << "the finished postcode was replaced";
+  EXPECT_EQ(Rows(window), std::vector<std::u32string>{U"5537 Anhée"});
+  EXPECT_EQ(window.BeepCount(), 0);
+}
+
+TEST_F(Win32Form1Test, RealKeyboardInputReachesTheEntry) {
+  Start();
+  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == window.Window(); }));
+  KeystrokeSequence keys{Keystroke::Text(U"An")};
+  std::vector<INPUT> inputs = InputsFor(keys);
+  ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
+  EXPECT_TRUE(PumpUntil([&] { return window.Text1Text() == U"An"; })) << "got something else";
+  EXPECT_EQ(window.List1ListCount(), 3);
+}
+
+TEST_F(Win32Form1Test, EscapeEmptiesTheEntryThenMinimises) {
+  Start();
+  PostChars(window.Text1(), L"An");
+  PostKey(window.Text1(), VK_ESCAPE);
+  EXPECT_EQ(window.Text1Text(), U"") << "Escape never reaches the entry as a character";
+  EXPECT_EQ(window.List1ListCount(), 0);
+  EXPECT_EQ(window.GetWindowState(), WindowState::Normal);
+  PostKey(window.Text1(), VK_ESCAPE);
+  EXPECT_EQ(window.GetWindowState(), WindowState::Minimized);
+  EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(Win32Form1Test, UpAndDownMoveTheSelectionAndInsertSendsTheRow) {
+  Start();
+  PostChars(window.Text1(), L"1000");
+  PostKey(window.Text1(), VK_DOWN);
+  EXPECT_EQ(window.List1SelectedText(), U"1000 Bruxelles");
+  DWORD start = 0, end = 0;
+  SendMessageW(window.Text1(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 4U);
+  EXPECT_EQ(end, 4U);
+  PostKey(window.Text1(), VK_UP);
+  EXPECT_EQ(window.List1SelectedText(), U"1000 Brussel");
+  PostKey(window.Text1(), VK_INSERT);
+  ASSERT_EQ(sent.size(), 1U);
+  EXPECT_EQ(sent[0], KeystrokeSequence({Keystroke::Text(U"1000"), Keystroke::Tab(),
+                                        Keystroke::Text(U"Brussel")}));
+  EXPECT_EQ(window.GetWindowState(), WindowState::Minimized);
+}
+
+TEST_F(Win32Form1Test, ADoubleClickSendsTheClickedRow) {
+  Start();
+  PostChars(window.Text1(), L"An");
+  DoubleClickRow(window.List1(), 2);
+  ASSERT_EQ(sent.size(), 1U);
+  EXPECT_EQ(sent[0], KeystrokeSequence({Keystroke::Text(U"5537"), Keystroke::Tab(),
+                                        Keystroke::Text(U"Anhée")}));
+  EXPECT_EQ(window.GetWindowState(), WindowState::Minimized);
+}
+
+TEST_F(Win32Form1Test, TheListFollowsTheWindowAndScrollingLoadsTheRest) {
+  Start();
+  PostChars(window.Text1(), L"9000");
+  const int firstBatch = window.List1ListCount();
+  EXPECT_GT(firstBatch, 0);
+  EXPECT_LT(firstBatch, kGentRows);
+  window.SetFormHeight(design::kMinOuterHeight - 500);
+  EXPECT_NEAR(window.FormHeight(), design::kMinOuterHeight, 15);
+  window.SetFormHeight(4000);
+  const int afterResize = window.List1ListCount();
+  EXPECT_GT(afterResize, firstBatch) << "a taller list loads more rows";
+  SendMessageW(window.List1(), WM_VSCROLL, SB_PAGEDOWN, 0);
+  EXPECT_EQ(window.List1ListCount(), kGentRows);
+}
+
+TEST(Win32Form1StartTest, AMissingDataFileShowsTheMessageAndEnds) {
+  ScratchDir dir;
+  Win32WindowOps window;
+  Form1 form{window, (dir.Path() / "Vexo.lst").string(), NumberFormat{}};
+  MessageBoxCloser closer;
+  EXPECT_FALSE(form.Form_Initialize());
+  EXPECT_TRUE(closer.Seen()) << "a real message box was shown";
+  EXPECT_EQ(closer.Text(), L"'Vexo.lst' not found");
+  EXPECT_EQ(window.MessageBoxCount(), 1);
+  EXPECT_TRUE(window.Ended());
+  EXPECT_FALSE(IsWindowVisible(window.Window()));
+  MSG quit{};
+  EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the loop would stop";
+}
+
+// --- The keystroke sender's input -----------------------------------------------
+
+TEST(Win32KeystrokeInputTest, CharactersAreUnicodeUnitsAndTabIsAKey) {
+  const std::vector<INPUT> inputs =
+      InputsFor({Keystroke::Text(U"1é"), Keystroke::Tab(), Keystroke::Text(U"😀")});
+  ASSERT_EQ(inputs.size(), 10U);
+  const std::vector<WORD> units = {L'1', 0xE9, 0xD83D, 0xDE00};
+  const size_t unitAt[] = {0, 2, 6, 8};
+  for (size_t i = 0; i < units.size(); ++i) {
+    const INPUT& down = inputs[unitAt[i]];
+    const INPUT& up = inputs[unitAt[i] + 1];
+    EXPECT_EQ(down.ki.wScan, units[i]);
+    EXPECT_EQ(down.ki.dwFlags, static_cast<DWORD>(KEYEVENTF_UNICODE));
+    EXPECT_EQ(up.ki.dwFlags, static_cast<DWORD>(KEYEVENTF_UNICODE | KEYEVENTF_KEYUP));
+  }
+  EXPECT_EQ(inputs[4].ki.wVk, VK_TAB);
+  EXPECT_EQ(inputs[4].ki.dwFlags, 0U);
+  EXPECT_EQ(inputs[5].ki.dwFlags, static_cast<DWORD>(KEYEVENTF_KEYUP));
+}
+
+}  // namespace
+}  // namespace vexo::test
+
+namespace vexo::test {
+namespace {
+
+// With no other application to go back to, the sender types nothing (not into
+// Vexo either) and says why in a notice that does not take the focus.
+TEST(Win32KeystrokeSenderTest, WithoutAPreviousWindowNothingIsTypedAndTheNoticeSaysWhy) {
+  Win32WindowOps window;
+  window.SetKeystrokeSender(std::make_unique<Win32KeystrokeSender>());
+  window.SetText1Text(U"");
+  window.Show();
+  SetForegroundWindow(window.Window());
+  Pump();
+  Win32KeystrokeSender sender;  // made while our own window is in front
+  EXPECT_EQ(sender.Target(), nullptr) << "our own window is never the target";
+  sender.Send({Keystroke::Text(U"1000"), Keystroke::Tab(), Keystroke::Text(U"Brussel")});
+  EXPECT_TRUE(sender.Pending()) << "Send returns before anything is decided";
+  ASSERT_TRUE(PumpUntil([&] { return !sender.Pending(); }));
+  EXPECT_EQ(sender.LastNotice(), L"Vexo heeft niets getypt: er was geen ander venster actief voor Vexo.");
+  Pump(std::chrono::milliseconds(100));
+  EXPECT_EQ(window.Text1Text(), U"") << "nothing was typed into Vexo";
+  EXPECT_EQ(GetForegroundWindow(), window.Window()) << "the notice took no focus";
+}
+
+}  // namespace
+}  // namespace vexo::test
