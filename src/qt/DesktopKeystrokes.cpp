@@ -1,10 +1,14 @@
 #include "qt/DesktopKeystrokes.h"
 
 #include <QGuiApplication>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "qt/ClipboardKeystrokeSender.h"
+#include "qt/Notice.h"
 #include "qt/X11KeystrokeSender.h"
+#include "wayland/VirtualKeyboardSender.h"
 #include "window/SenderChoice.h"
 #include "x11/X11Session.h"
 
@@ -17,6 +21,15 @@ std::unique_ptr<KeystrokeSender> MakeDesktopKeystrokeSender(QWidget* ourWindow) 
   if (QGuiApplication::platformName() == QLatin1String("xcb")) {
     if (auto session = x11::X11Session::Open())
       candidates.push_back(std::make_unique<X11KeystrokeSender>(ourWindow, std::move(session)));
+  }
+  // Native Wayland: wlroots compositors type through a virtual keyboard.
+  if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+    if (auto keyboard = wayland::VirtualKeyboard::Connect()) {
+      auto notice = std::make_shared<Notice>();
+      candidates.push_back(std::make_unique<VirtualKeyboardSender>(
+          std::move(keyboard),
+          [notice](const std::string& line) { notice->Show(QString::fromStdString(line)); }));
+    }
   }
   return FirstThatCanType(std::move(candidates), std::make_unique<ClipboardKeystrokeSender>());
 }
