@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   qt6-base-dev qt6-qpa-plugins libqt6svg6 libxdo-dev libx11-dev libxtst-dev libxdamage-dev
   # desktop session for the window and its end-to-end tests
-  xvfb openbox x11-xkb-utils x11-utils xdotool imagemagick fonts-dejavu-core
+  xvfb openbox i3-wm x11-xkb-utils x11-utils xdotool imagemagick fonts-dejavu-core
   locales
 )
 

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -118,6 +119,10 @@ QtWindowOps::QtWindowOps(QWidget* parent)
   text1_->installEventFilter(this);
   list1_->installEventFilter(this);
   installEventFilter(this);
+
+  iconifyCheck_.setSingleShot(true);
+  iconifyCheck_.setInterval(kIconifyGrace);
+  connect(&iconifyCheck_, &QTimer::timeout, this, [this] { WithdrawIfNotIconified(); });
 }
 
 QtWindowOps::~QtWindowOps() = default;
@@ -265,18 +270,46 @@ void QtWindowOps::SetFormHeight(double twips) {
   ReportWindowChange();
 }
 
+// A withdrawn window is out of sight like an iconified one: minimised.
 WindowState QtWindowOps::GetWindowState() const {
-  return isMinimized() ? WindowState::Minimized : WindowState::Normal;
+  return withdrawn_ || isMinimized() ? WindowState::Minimized : WindowState::Normal;
 }
 
 void QtWindowOps::SetWindowState(WindowState state) {
   if (state == GetWindowState()) return;
   if (state == WindowState::Minimized) {
     showMinimized();
+    if (isVisible()) iconifyCheck_.start();
   } else {
-    showNormal();
+    iconifyCheck_.stop();
+    if (withdrawn_) {
+      withdrawn_ = false;
+      setWindowState(windowState() & ~Qt::WindowMinimized);
+      show();
+    } else {
+      showNormal();
+    }
   }
   ReportWindowChange();
+}
+
+// An iconified window is unmapped, so it is no longer exposed; one the window
+// manager left on the screen still is, and is hidden instead.
+void QtWindowOps::WithdrawIfNotIconified() {
+  if (ended_ || withdrawn_ || !isVisible()) return;
+  const QWindow* handle = windowHandle();
+  if (handle == nullptr || !handle->isExposed()) return;
+  withdrawn_ = true;
+  hide();
+  ReportWindowChange();
+}
+
+void QtWindowOps::BringBack() {
+  if (ended_) return;
+  SetWindowState(WindowState::Normal);
+  show();
+  raise();
+  activateWindow();
 }
 
 // The window manager's frame is unknown until the window is shown; from then

@@ -2,7 +2,9 @@
 
 #include <QSize>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -25,6 +27,11 @@ class ListBox;
 // handler before they return, user scrolls of the list).
 class QtWindowOps : public QWidget, public WindowOps {
  public:
+  // How long the window manager gets to iconify the window before Vexo hides
+  // it itself: tiling window managers such as i3 ignore the request, and the
+  // previous application would never get the focus back.
+  static constexpr std::chrono::milliseconds kIconifyGrace{150};
+
   explicit QtWindowOps(QWidget* parent = nullptr);
   ~QtWindowOps() override;
 
@@ -59,6 +66,12 @@ class QtWindowOps : public QWidget, public WindowOps {
   void MessageBox(const std::u32string& text) override;
   void EndProgram() override;
   void SendKeys(const KeystrokeSequence& keys) override;
+
+  // Another start of the program asks for the window: restored if minimised
+  // (running Form_Resize as any restore does), raised and activated.
+  void BringBack();
+  // Whether the window is hidden because the window manager did not iconify it.
+  bool Withdrawn() const { return withdrawn_; }
 
   // The controls, for tests that drive the window as a user would.
   QLineEdit* Text1() const;
@@ -96,6 +109,7 @@ class QtWindowOps : public QWidget, public WindowOps {
   void ApplySizeLimits();
   void ReportWindowChange();
   void OnUserScroll();
+  void WithdrawIfNotIconified();
   bool IsKeyTarget(QObject* watched) const;
   bool PreviewKeyPress(QObject* target, QKeyEvent* event);
   bool PreviewKeyRelease(QKeyEvent* event);
@@ -111,6 +125,8 @@ class QtWindowOps : public QWidget, public WindowOps {
   bool shown_ = false;
   bool ended_ = false;
   bool forwarding_ = false;  // an event we rewrote is on its way to a control
+  bool withdrawn_ = false;   // hidden in place of a minimise the window manager ignored
+  QTimer iconifyCheck_;
   std::optional<Reported> lastReported_;
   QSize frameExtra_{0, 0};  // outer size less client size, once the frame is known
 
