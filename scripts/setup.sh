@@ -11,6 +11,8 @@ PACKAGES=(
   qt6-base-dev qt6-qpa-plugins libqt6svg6 libxdo-dev libx11-dev libxtst-dev libxdamage-dev
   # desktop session for the window and its end-to-end tests
   xvfb openbox i3-wm x11-xkb-utils x11-utils xdotool imagemagick fonts-dejavu-core
+  # a private session bus and the stand-in RemoteDesktop portal of the tests
+  dbus python3-dbus python3-gi
   locales
 )
 

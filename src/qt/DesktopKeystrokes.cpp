@@ -1,5 +1,6 @@
 #include "qt/DesktopKeystrokes.h"
 
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "qt/ClipboardKeystrokeSender.h"
 #include "qt/Notice.h"
+#include "qt/PortalKeystrokeSender.h"
 #include "qt/X11KeystrokeSender.h"
 #include "wayland/VirtualKeyboardSender.h"
 #include "window/SenderChoice.h"
@@ -30,6 +32,14 @@ std::unique_ptr<KeystrokeSender> MakeDesktopKeystrokeSender(QWidget* ourWindow) 
           std::move(keyboard),
           [notice](const std::string& line) { notice->Show(QString::fromStdString(line)); }));
     }
+  }
+  // GNOME and KDE on Wayland: the RemoteDesktop portal types into whatever
+  // has the focus, Wayland or XWayland alike. Under XWayland it goes before
+  // the X11 way, which cannot see native Wayland windows (an unknown target).
+  if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    auto portal = std::make_unique<PortalKeystrokeSender>(QDBusConnection::sessionBus(), ourWindow);
+    const bool xwayland = QGuiApplication::platformName() == QLatin1String("xcb");
+    candidates.insert(xwayland ? candidates.begin() : candidates.end(), std::move(portal));
   }
   return FirstThatCanType(std::move(candidates), std::make_unique<ClipboardKeystrokeSender>());
 }
