@@ -13,6 +13,9 @@ PACKAGES=(
   xvfb openbox i3-wm x11-xkb-utils x11-utils xdotool imagemagick fonts-dejavu-core
   # a private session bus and the stand-in RemoteDesktop portal of the tests
   dbus python3-dbus python3-gi
+  # native Wayland: Qt's platform, the virtual-keyboard code generator and its
+  # libraries, and the headless sway session of the end-to-end tests
+  qt6-wayland libwayland-dev libwayland-bin libxkbcommon-dev sway wtype grim
   locales
 )
 
