@@ -1,6 +1,8 @@
 #include "qt/QtWindowOps.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QPalette>
 #include <QIcon>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -123,6 +125,9 @@ QtWindowOps::QtWindowOps(QWidget* parent)
   iconifyCheck_.setSingleShot(true);
   iconifyCheck_.setInterval(kIconifyGrace);
   connect(&iconifyCheck_, &QTimer::timeout, this, [this] { WithdrawIfNotIconified(); });
+  flashEnd_.setSingleShot(true);
+  flashEnd_.setInterval(kFlashDuration);
+  connect(&flashEnd_, &QTimer::timeout, this, [this] { text1_->setPalette(text1Palette_); });
 }
 
 QtWindowOps::~QtWindowOps() = default;
@@ -374,7 +379,21 @@ void QtWindowOps::changeEvent(QEvent* event) {
 
 void QtWindowOps::Beep() {
   ++beepCount_;
-  QApplication::beep();
+  // QApplication::beep is silent on Qt's Wayland platform.
+  if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+    FlashText1();
+  } else {
+    QApplication::beep();
+  }
+}
+
+void QtWindowOps::FlashText1() {
+  if (flashEnd_.isActive()) return;  // already lit; a second flash would not show
+  text1Palette_ = text1_->palette();
+  QPalette lit = text1Palette_;
+  lit.setColor(QPalette::Base, QColor(255, 205, 205));
+  text1_->setPalette(lit);
+  flashEnd_.start();
 }
 
 void QtWindowOps::MessageBox(const std::u32string& text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPalette>
 #include <QSize>
 #include <QString>
 #include <QTimer>
@@ -31,6 +32,8 @@ class QtWindowOps : public QWidget, public WindowOps {
   // it itself: tiling window managers such as i3 ignore the request, and the
   // previous application would never get the focus back.
   static constexpr std::chrono::milliseconds kIconifyGrace{150};
+  // How long a rejected entry lights the entry field where there is no bell.
+  static constexpr std::chrono::milliseconds kFlashDuration{150};
 
   explicit QtWindowOps(QWidget* parent = nullptr);
   ~QtWindowOps() override;
@@ -80,6 +83,10 @@ class QtWindowOps : public QWidget, public WindowOps {
   // What the system side has done: beeps and messages leave no other trace a
   // test could see without a sound card or a click.
   int BeepCount() const { return beepCount_; }
+  // Where the platform has no bell (Qt's Wayland platform), a rejected entry
+  // flashes the entry field's background instead; whether it is lit now.
+  bool Text1Flashing() const { return flashEnd_.isActive(); }
+  void FlashText1();
   int MessageBoxCount() const { return messageBoxCount_; }
   QString LastMessage() const { return lastMessage_; }
   bool Ended() const { return ended_; }
@@ -127,6 +134,8 @@ class QtWindowOps : public QWidget, public WindowOps {
   bool forwarding_ = false;  // an event we rewrote is on its way to a control
   bool withdrawn_ = false;   // hidden in place of a minimise the window manager ignored
   QTimer iconifyCheck_;
+  QTimer flashEnd_;
+  QPalette text1Palette_;  // the entry field's colours outside a flash
   std::optional<Reported> lastReported_;
   QSize frameExtra_{0, 0};  // outer size less client size, once the frame is known
 
