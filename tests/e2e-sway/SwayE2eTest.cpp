@@ -171,6 +171,8 @@ class SwayE2eTest : public testing::TestWithParam<Lookup> {
 
   std::map<std::string, std::string> Env(std::map<std::string, std::string> extra) const {
     std::map<std::string, std::string> env = sway_->Environment();
+    // Sanitizer builds: see lsan.supp.
+    env["LSAN_OPTIONS"] = "suppressions=" VEXO_SWAY_LSAN_SUPPRESSIONS;
     for (auto& [name, value] : extra) env[name] = value;
     return env;
   }
