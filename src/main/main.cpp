@@ -3,6 +3,7 @@
 #include "data/ListFileReader.h"
 #include "qt/DesktopKeystrokes.h"
 #include "qt/QtWindowOps.h"
+#include "qt/SingleInstance.h"
 #include "search/NumberFormat.h"
 #include "window/Form1.h"
 
@@ -11,12 +12,19 @@ int main(int argc, char* argv[]) {
   vexo::PrepareDesktopKeystrokes();  // before the toolkit starts its threads
   QApplication app(argc, argv);
 
+  // A second start brings the running window back and ends, windowless.
+  vexo::SingleInstance instance;
+  if (instance.HandOverToRunningCopy()) return 0;
+  instance.Listen();
+
   vexo::QtWindowOps window;
   window.SetKeystrokeSender(vexo::MakeDesktopKeystrokeSender(&window));
   vexo::Form1 form(window, vexo::ListFileReader::DataFilePath(),
                    vexo::NumberFormatFromEnvironment());
   if (!form.Form_Initialize()) return 1;  // the message has been shown
 
+  QObject::connect(&instance, &vexo::SingleInstance::WindowWanted, &window,
+                   &vexo::QtWindowOps::BringBack);
   window.show();
   return QApplication::exec();
 }

@@ -1,23 +1,16 @@
 #include "qt/ClipboardKeystrokeSender.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-
-#include "window/RowKeystrokes.h"
+#include "qt/ClipboardFallback.h"
 
 namespace vexo {
 
 void ClipboardKeystrokeSender::Send(const KeystrokeSequence& keys) {
-  QGuiApplication::clipboard()->setText(QString::fromStdString(ClipboardText(keys)));
-  QString hint = QStringLiteral("De gekozen regel staat op het klembord: plak hem met Ctrl+V.");
+  QString why;
   if (!explained_) {
     explained_ = true;
-    hint = QStringLiteral(
-               "Geen X11-sessie (Wayland): Vexo kan niet zelf in een ander programma "
-               "typen. ") +
-           hint;
+    why = QStringLiteral("Geen X11-sessie (Wayland): Vexo kan niet zelf in een ander programma typen.");
   }
-  notice_.Show(hint);
+  HandOverByClipboard({keys}, why, notice_);
 }
 
 }  // namespace vexo

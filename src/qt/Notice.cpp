@@ -39,9 +39,11 @@ void Notice::Show(const QString& line) {
     QObject::connect(&hideTimer_, &QTimer::timeout, label_.get(), &QWidget::hide);
   }
   label_->setText(line);
-  label_->adjustSize();
+  // adjustSize() would cut a top-level window to two thirds of the screen.
+  label_->resize(label_->sizeHint());
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect area = screen->availableGeometry();
+    label_->resize(label_->sizeHint().boundedTo(area.size()));
     label_->move(area.center().x() - label_->width() / 2,
                  area.bottom() - label_->height() - kNoticeMargin);
   }

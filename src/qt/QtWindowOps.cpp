@@ -1,6 +1,8 @@
 #include "qt/QtWindowOps.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QPalette>
 #include <QIcon>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -9,6 +11,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -118,6 +121,13 @@ QtWindowOps::QtWindowOps(QWidget* parent)
   text1_->installEventFilter(this);
   list1_->installEventFilter(this);
   installEventFilter(this);
+
+  iconifyCheck_.setSingleShot(true);
+  iconifyCheck_.setInterval(kIconifyGrace);
+  connect(&iconifyCheck_, &QTimer::timeout, this, [this] { WithdrawIfNotIconified(); });
+  flashEnd_.setSingleShot(true);
+  flashEnd_.setInterval(kFlashDuration);
+  connect(&flashEnd_, &QTimer::timeout, this, [this] { text1_->setPalette(text1Palette_); });
 }
 
 QtWindowOps::~QtWindowOps() = default;
@@ -265,18 +275,46 @@ void QtWindowOps::SetFormHeight(double twips) {
   ReportWindowChange();
 }
 
+// A withdrawn window is out of sight like an iconified one: minimised.
 WindowState QtWindowOps::GetWindowState() const {
-  return isMinimized() ? WindowState::Minimized : WindowState::Normal;
+  return withdrawn_ || isMinimized() ? WindowState::Minimized : WindowState::Normal;
 }
 
 void QtWindowOps::SetWindowState(WindowState state) {
   if (state == GetWindowState()) return;
   if (state == WindowState::Minimized) {
     showMinimized();
+    if (isVisible()) iconifyCheck_.start();
   } else {
-    showNormal();
+    iconifyCheck_.stop();
+    if (withdrawn_) {
+      withdrawn_ = false;
+      setWindowState(windowState() & ~Qt::WindowMinimized);
+      show();
+    } else {
+      showNormal();
+    }
   }
   ReportWindowChange();
+}
+
+// An iconified window is unmapped, so it is no longer exposed; one the window
+// manager left on the screen still is, and is hidden instead.
+void QtWindowOps::WithdrawIfNotIconified() {
+  if (ended_ || withdrawn_ || !isVisible()) return;
+  const QWindow* handle = windowHandle();
+  if (handle == nullptr || !handle->isExposed()) return;
+  withdrawn_ = true;
+  hide();
+  ReportWindowChange();
+}
+
+void QtWindowOps::BringBack() {
+  if (ended_) return;
+  SetWindowState(WindowState::Normal);
+  show();
+  raise();
+  activateWindow();
 }
 
 // The window manager's frame is unknown until the window is shown; from then
@@ -341,7 +379,21 @@ void QtWindowOps::changeEvent(QEvent* event) {
 
 void QtWindowOps::Beep() {
   ++beepCount_;
-  QApplication::beep();
+  // QApplication::beep is silent on Qt's Wayland platform.
+  if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+    FlashText1();
+  } else {
+    QApplication::beep();
+  }
+}
+
+void QtWindowOps::FlashText1() {
+  if (flashEnd_.isActive()) return;  // already lit; a second flash would not show
+  text1Palette_ = text1_->palette();
+  QPalette lit = text1Palette_;
+  lit.setColor(QPalette::Base, QColor(255, 205, 205));
+  text1_->setPalette(lit);
+  flashEnd_.start();
 }
 
 void QtWindowOps::MessageBox(const std::u32string& text) {

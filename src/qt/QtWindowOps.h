@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QPalette>
 #include <QSize>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -25,6 +28,13 @@ class ListBox;
 // handler before they return, user scrolls of the list).
 class QtWindowOps : public QWidget, public WindowOps {
  public:
+  // How long the window manager gets to iconify the window before Vexo hides
+  // it itself: tiling window managers such as i3 ignore the request, and the
+  // previous application would never get the focus back.
+  static constexpr std::chrono::milliseconds kIconifyGrace{150};
+  // How long a rejected entry lights the entry field where there is no bell.
+  static constexpr std::chrono::milliseconds kFlashDuration{150};
+
   explicit QtWindowOps(QWidget* parent = nullptr);
   ~QtWindowOps() override;
 
@@ -60,6 +70,12 @@ class QtWindowOps : public QWidget, public WindowOps {
   void EndProgram() override;
   void SendKeys(const KeystrokeSequence& keys) override;
 
+  // Another start of the program asks for the window: restored if minimised
+  // (running Form_Resize as any restore does), raised and activated.
+  void BringBack();
+  // Whether the window is hidden because the window manager did not iconify it.
+  bool Withdrawn() const { return withdrawn_; }
+
   // The controls, for tests that drive the window as a user would.
   QLineEdit* Text1() const;
   QListWidget* List1() const;
@@ -67,6 +83,10 @@ class QtWindowOps : public QWidget, public WindowOps {
   // What the system side has done: beeps and messages leave no other trace a
   // test could see without a sound card or a click.
   int BeepCount() const { return beepCount_; }
+  // Where the platform has no bell (Qt's Wayland platform), a rejected entry
+  // flashes the entry field's background instead; whether it is lit now.
+  bool Text1Flashing() const { return flashEnd_.isActive(); }
+  void FlashText1();
   int MessageBoxCount() const { return messageBoxCount_; }
   QString LastMessage() const { return lastMessage_; }
   bool Ended() const { return ended_; }
@@ -96,6 +116,7 @@ class QtWindowOps : public QWidget, public WindowOps {
   void ApplySizeLimits();
   void ReportWindowChange();
   void OnUserScroll();
+  void WithdrawIfNotIconified();
   bool IsKeyTarget(QObject* watched) const;
   bool PreviewKeyPress(QObject* target, QKeyEvent* event);
   bool PreviewKeyRelease(QKeyEvent* event);
@@ -111,6 +132,10 @@ class QtWindowOps : public QWidget, public WindowOps {
   bool shown_ = false;
   bool ended_ = false;
   bool forwarding_ = false;  // an event we rewrote is on its way to a control
+  bool withdrawn_ = false;   // hidden in place of a minimise the window manager ignored
+  QTimer iconifyCheck_;
+  QTimer flashEnd_;
+  QPalette text1Palette_;  // the entry field's colours outside a flash
   std::optional<Reported> lastReported_;
   QSize frameExtra_{0, 0};  // outer size less client size, once the frame is known
 

@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 #include <QWidget>
 
+#include "qt/ClipboardFallback.h"
 #include "x11/TypingText.h"
 #include "x11/XdoTyper.h"
 
@@ -98,6 +99,7 @@ void X11KeystrokeSender::Poll() {
 
 void X11KeystrokeSender::Deliver() {
   pollTimer_.stop();
+  typing_ = pending_;
   for (const KeystrokeSequence& keys : pending_) {
     for (x11::TypingPiece& piece : x11::TypingPieces(keys)) typingRest_.push_back(std::move(piece));
   }
@@ -122,8 +124,8 @@ void X11KeystrokeSender::TypeNextBatch() {
     error = typer != nullptr ? typer->Type(batch) : "libxdo kon het X-scherm niet openen";
   }
   if (!error.empty()) {
-    typingRest_.clear();
-    notice_.Show(QStringLiteral("Vexo kon niet typen: ") + QString::fromStdString(error) + ".");
+    GiveUp(QStringLiteral("Vexo kon niet typen: ") + QString::fromStdString(error));
+    return;
   }
   if (typingRest_.empty()) {
     Finish();
@@ -135,6 +137,7 @@ void X11KeystrokeSender::TypeNextBatch() {
 }
 
 void X11KeystrokeSender::Finish() {
+  typing_.clear();
   if (x11_->KeymapExtended()) restoreTimer_.start(kKeymapRestoreDelay);
   if (!pending_.empty()) {
     waited_.start();
@@ -142,11 +145,17 @@ void X11KeystrokeSender::Finish() {
   }
 }
 
+// Whatever was not typed goes to the clipboard, so the user can paste it.
 void X11KeystrokeSender::GiveUp(const QString& reason) {
   pollTimer_.stop();
+  nextBatchTimer_.stop();
+  std::vector<KeystrokeSequence> rows = std::move(typing_);
+  rows.insert(rows.end(), pending_.begin(), pending_.end());
+  typing_.clear();
   pending_.clear();
   typingRest_.clear();
-  notice_.Show(reason);
+  HandOverByClipboard(rows, reason, notice_);
+  if (x11_->KeymapExtended()) restoreTimer_.start(kKeymapRestoreDelay);
 }
 
 }  // namespace vexo

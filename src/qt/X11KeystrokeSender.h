@@ -56,6 +56,7 @@ class X11KeystrokeSender : public QObject, public KeystrokeSender {
   x11::WindowId previous_ = 0;                // the last active window that is not ours
   x11::WindowId target_ = 0;                  // where the pending keys go
   std::vector<KeystrokeSequence> pending_;    // waiting for the focus
+  std::vector<KeystrokeSequence> typing_;     // being typed now
   std::vector<x11::TypingPiece> typingRest_;  // left for the next batch
   QElapsedTimer waited_;
   QTimer pollTimer_;

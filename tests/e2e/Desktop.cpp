@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -136,7 +137,7 @@ struct Desktop::X {
   }
 };
 
-Desktop::Desktop() : x_(std::make_unique<X>()) {
+Desktop::Desktop(WindowManager manager) : x_(std::make_unique<X>()) {
   // Xvfb picks a free display number itself and writes it to the pipe.
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
@@ -166,16 +167,28 @@ Desktop::Desktop() : x_(std::make_unique<X>()) {
   x_->display = XOpenDisplay(display_.c_str());
   if (x_->display == nullptr) throw std::runtime_error("cannot open display " + display_);
 
-  openbox_ = Start({"openbox", "--sm-disable"});
+  if (manager == WindowManager::I3) {
+    // No bar and no start-up programs: only the tiling and focus rules.
+    i3Config_ = std::filesystem::temp_directory_path() /
+                ("vexo-e2e-i3-" + std::to_string(getpid()) + "-" + number + ".conf");
+    std::FILE* config = std::fopen(i3Config_.c_str(), "w");
+    if (config == nullptr) throw std::runtime_error("cannot write " + i3Config_.string());
+    std::fputs("font pango:DejaVu Sans 9\nfocus_on_window_activation focus\n", config);
+    std::fclose(config);
+    openbox_ = Start({"i3", "-c", i3Config_.string()});
+  } else {
+    openbox_ = Start({"openbox", "--sm-disable"});
+  }
   Window root = DefaultRootWindow(x_->display);
   if (!WaitUntil([&] { return x_->Property(root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) != 0; },
                  kServerStartLimit)) {
-    throw std::runtime_error("openbox did not start");
+    throw std::runtime_error("the window manager did not start");
   }
 }
 
 Desktop::~Desktop() {
   openbox_.reset();
+  if (!i3Config_.empty()) std::filesystem::remove(i3Config_);
   x_.reset();
   xvfb_.reset();
 }

@@ -47,10 +47,14 @@ struct Rect {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
+// The window manager of the desktop: openbox stacks and iconifies windows;
+// i3 tiles them and has no minimised state at all.
+enum class WindowManager { Openbox, I3 };
+
 class Desktop {
  public:
-  // Starts Xvfb and openbox; throws when either fails to come up.
-  Desktop();
+  // Starts Xvfb and the window manager; throws when either fails to come up.
+  explicit Desktop(WindowManager manager = WindowManager::Openbox);
   ~Desktop();
 
   const std::string& DisplayName() const { return display_; }
@@ -78,7 +82,8 @@ class Desktop {
   std::unique_ptr<X> x_;
   std::string display_;
   std::unique_ptr<Process> xvfb_;
-  std::unique_ptr<Process> openbox_;
+  std::unique_ptr<Process> openbox_;  // the window manager, whichever it is
+  std::filesystem::path i3Config_;
 };
 
 }  // namespace vexo::e2e

@@ -42,7 +42,8 @@ std::string Visible(const std::string& utf8) {
 
 void DesktopTest::SetUp() {
   if (FindOnPath("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
-  desktop_ = std::make_unique<Desktop>();
+  if (Manager() == WindowManager::I3 && FindOnPath("i3").empty()) GTEST_SKIP() << "i3 is not installed";
+  desktop_ = std::make_unique<Desktop>(Manager());
   setenv("DISPLAY", desktop_->DisplayName().c_str(), 1);
   ASSERT_EQ(desktop_->Run({"setxkbmap", GetParam().layout}), 0);
   if (GetParam().capsLock) {

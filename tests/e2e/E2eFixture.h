@@ -35,6 +35,8 @@ inline constexpr Millis kKeymapRestoreLimit = 5s;
 class DesktopTest : public ::testing::TestWithParam<Keyboard> {
  protected:
   void SetUp() override;
+  // The window manager the desktop runs.
+  virtual WindowManager Manager() const { return WindowManager::Openbox; }
 
   // Starts a fresh target and waits until it is active.
   void StartTarget();

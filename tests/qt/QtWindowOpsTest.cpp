@@ -286,5 +286,20 @@ TEST_F(QtWindowOpsTest, TheListHeightIsReadBackAsTheToolkitKeptIt) {
   EXPECT_EQ(window.List1Height(), 0.0);
 }
 
+
+// Where there is no bell, a rejected entry lights the entry field briefly,
+// and its own colours come back; a second rejection meanwhile changes nothing.
+TEST_F(QtWindowOpsTest, AFlashLightsTheEntryBrieflyThenRestoresItsColours) {
+  const QColor before = window.Text1()->palette().color(QPalette::Base);
+  window.FlashText1();
+  EXPECT_TRUE(window.Text1Flashing());
+  const QColor lit = window.Text1()->palette().color(QPalette::Base);
+  EXPECT_NE(lit, before);
+  window.FlashText1();
+  EXPECT_EQ(window.Text1()->palette().color(QPalette::Base), lit);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !window.Text1Flashing(); }, 2000));
+  EXPECT_EQ(window.Text1()->palette().color(QPalette::Base), before);
+}
+
 }  // namespace
 }  // namespace vexo::test

@@ -1,0 +1,118 @@
+#include "wayland/VirtualKeyboard.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <wayland-client.h>
+
+#include "virtual-keyboard-unstable-v1-client-protocol.h"
+
+namespace vexo::wayland {
+namespace {
+
+void Global(void* data, wl_registry* registry, uint32_t name, const char* interface,
+            uint32_t version) {
+  static_cast<VirtualKeyboard*>(data)->OnGlobal(registry, name, interface, version);
+}
+
+void GlobalRemove(void*, wl_registry*, uint32_t) {}
+
+const wl_registry_listener kRegistryListener = {Global, GlobalRemove};
+
+// The keymap in a sealed-off memory file, as the protocol passes it; the
+// size counts the terminating NUL that xkb's parser expects.
+int KeymapFd(const std::string& text, uint32_t& size) {
+  int fd = memfd_create("vexo-keymap", MFD_CLOEXEC);
+  if (fd < 0) return -1;
+  const char* data = text.c_str();
+  std::size_t left = text.size() + 1;
+  while (left > 0) {
+    const ssize_t n = write(fd, data, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      close(fd);
+      return -1;
+    }
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  size = static_cast<uint32_t>(text.size() + 1);
+  return fd;
+}
+
+uint32_t NowMillis() {
+  using namespace std::chrono;
+  return static_cast<uint32_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+}  // namespace
+
+std::unique_ptr<VirtualKeyboard> VirtualKeyboard::Connect() {
+  std::unique_ptr<VirtualKeyboard> keyboard(new VirtualKeyboard);
+  keyboard->display_ = wl_display_connect(nullptr);
+  if (keyboard->display_ == nullptr) return nullptr;
+  keyboard->registry_ = wl_display_get_registry(keyboard->display_);
+  wl_registry_add_listener(keyboard->registry_, &kRegistryListener, keyboard.get());
+  if (wl_display_roundtrip(keyboard->display_) < 0) return nullptr;
+  if (keyboard->seat_ == nullptr || keyboard->manager_ == nullptr) return nullptr;
+  return keyboard;
+}
+
+VirtualKeyboard::~VirtualKeyboard() {
+  if (manager_ != nullptr) zwp_virtual_keyboard_manager_v1_destroy(manager_);
+  if (seat_ != nullptr) wl_seat_destroy(seat_);
+  if (registry_ != nullptr) wl_registry_destroy(registry_);
+  if (display_ != nullptr) wl_display_disconnect(display_);
+}
+
+void VirtualKeyboard::OnGlobal(wl_registry* registry, uint32_t name, const char* interface,
+                               uint32_t) {
+  // The first seat: compositors with several are rare, and Qt uses the first too.
+  if (seat_ == nullptr && std::strcmp(interface, wl_seat_interface.name) == 0) {
+    seat_ = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
+  } else if (manager_ == nullptr &&
+             std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0) {
+    manager_ = static_cast<zwp_virtual_keyboard_manager_v1*>(
+        wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
+  }
+}
+
+std::string VirtualKeyboard::Type(const std::vector<KeymapBatch>& batches) {
+  zwp_virtual_keyboard_v1* keyboard =
+      zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(manager_, seat_);
+  std::string error;
+  for (const KeymapBatch& batch : batches) {
+    uint32_t size = 0;
+    const int fd = KeymapFd(batch.keymap, size);
+    if (fd < 0) {
+      error = std::string("geen toetsenbordindeling: ") + std::strerror(errno);
+      break;
+    }
+    zwp_virtual_keyboard_v1_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, size);
+    close(fd);
+    // The first key is lost unless the compositor has taken the keymap.
+    if (wl_display_roundtrip(display_) < 0) {
+      error = "de verbinding met de compositor viel weg";
+      break;
+    }
+    zwp_virtual_keyboard_v1_modifiers(keyboard, 0, 0, 0, 0);
+    for (uint32_t key : batch.keys) {
+      zwp_virtual_keyboard_v1_key(keyboard, NowMillis(), key, WL_KEYBOARD_KEY_STATE_PRESSED);
+      zwp_virtual_keyboard_v1_key(keyboard, NowMillis(), key, WL_KEYBOARD_KEY_STATE_RELEASED);
+    }
+    // Every key has gone out before the next keymap replaces this one.
+    if (wl_display_roundtrip(display_) < 0) {
+      error = "de verbinding met de compositor viel weg";
+      break;
+    }
+  }
+  zwp_virtual_keyboard_v1_destroy(keyboard);
+  wl_display_flush(display_);
+  return error;
+}
+
+}  // namespace vexo::wayland

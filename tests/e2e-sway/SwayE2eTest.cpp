@@ -1,0 +1,245 @@
+// Vexo on native Wayland, end to end: a headless sway, a Qt line edit on
+// Qt's Wayland platform as the application used before, and the real Vexo.
+// A row is looked up with keys typed through a virtual keyboard, chosen with
+// Insert or a double-click, and must arrive in the line edit exactly, typed
+// by Vexo's own virtual keyboard. Vexo's window must be gone meanwhile (sway
+// has no minimise) and come back when Vexo is started again.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Desktop.h"
+#include "support/ListFileBuilder.h"
+#include "support/TempDir.h"
+
+namespace vexo::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// sway refuses to run as root; CI runs the tests as root.
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+
+// Where the test places Vexo's window, and its first row inside, in pixels.
+constexpr int kVexoX = 100;
+constexpr int kVexoY = 100;
+constexpr int kFirstRowX = 120 / 15 + 20;
+constexpr int kFirstRowY = 600 / 15 + 8;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Visible(std::string text) {
+  for (std::size_t at = 0; (at = text.find('\t', at)) != std::string::npos;)
+    text.replace(at, 1, "<TAB>");
+  return text;
+}
+
+// Runs a tool to its end with the session's environment; its exit code.
+int RunTool(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) {
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+    const int devNull = open("/dev/null", O_RDWR);
+    dup2(devNull, STDIN_FILENO);
+    dup2(devNull, STDOUT_FILENO);
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A headless sway of its own, with a keyboard and a mouse.
+class Sway {
+ public:
+  explicit Sway(const fs::path& dir) : runtime_(dir / "run") {
+    fs::create_directories(runtime_);
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    std::ofstream(runtime_ / "config") << "xwayland disable\n"
+                                          "default_border none\n"
+                                          "default_floating_border none\n"
+                                          "for_window [title=\".*\"] floating enable\n";
+    std::vector<std::string> argv = {"sway", "-c", (runtime_ / "config").string()};
+    if (geteuid() == 0) {
+      if (chown(runtime_.c_str(), kNobody, kNogroup) != 0) throw std::runtime_error("chown failed");
+      argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    }
+    fs::permissions(runtime_, fs::perms::owner_all);
+    sway_ = std::make_unique<Process>(
+        argv,
+        std::map<std::string, std::string>{{"XDG_RUNTIME_DIR", runtime_.string()},
+                                           {"HOME", runtime_.string()},
+                                           {"WLR_BACKENDS", "headless"},
+                                           {"WLR_LIBINPUT_NO_DEVICES", "1"},
+                                           {"WLR_RENDERER", "pixman"},
+                                           {"WAYLAND_DISPLAY", ""},
+                                           {"DISPLAY", ""}},
+        dir / "sway.log");
+    if (!WaitUntil([&] { return FindSockets(); }, 10s)) throw std::runtime_error("sway did not start");
+    devices_ = std::make_unique<Process>(std::vector<std::string>{VEXO_SWAY_SEAT_DEVICES},
+                                         Environment(), dir / "devices.log");
+    if (!WaitUntil([&] { return ReadAll(dir / "devices.log").find("ready") != std::string::npos; },
+                   10s))
+      throw std::runtime_error("no keyboard and mouse: " + ReadAll(dir / "devices.log"));
+  }
+
+  std::map<std::string, std::string> Environment() const {
+    return {{"XDG_RUNTIME_DIR", runtime_.string()},
+            {"WAYLAND_DISPLAY", display_},
+            {"SWAYSOCK", ipc_},
+            {"XDG_SESSION_TYPE", "wayland"},
+            {"DISPLAY", ""}};
+  }
+
+  // Whether the window with the keyboard focus belongs to `appId`.
+  bool Focused(const std::string& appId) const {
+    return Command("[con_id=__focused__ app_id=\"^" + appId + "$\"] nop") == 0;
+  }
+  // Whether sway shows a window of `appId` at all.
+  bool Shown(const std::string& appId) const {
+    return Command("[app_id=\"^" + appId + "$\"] nop") == 0;
+  }
+  int Command(const std::string& command) const {
+    return RunTool({"swaymsg", "-q", command}, Environment());
+  }
+
+ private:
+  bool FindSockets() {
+    for (const auto& entry : fs::directory_iterator(runtime_)) {
+      const std::string name = entry.path().filename().string();
+      if (!entry.is_socket()) continue;
+      if (name.rfind("wayland-", 0) == 0) display_ = name;
+      if (name.rfind("sway-ipc.", 0) == 0) ipc_ = entry.path().string();
+    }
+    return !display_.empty() && !ipc_.empty();
+  }
+
+  fs::path runtime_;
+  std::string display_;
+  std::string ipc_;
+  std::unique_ptr<Process> sway_;
+  std::unique_ptr<Process> devices_;
+};
+
+enum class Choose { Insert, DoubleClick };
+
+struct Lookup {
+  const char* typed;     // what the user types into Vexo
+  const char* expected;  // what the application used before receives
+  Choose choose;
+};
+
+class SwayE2eTest : public testing::TestWithParam<Lookup> {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"sway", "swaymsg", "wtype", "setpriv"}) {
+      if (FindOnPath(tool).empty()) GTEST_SKIP() << tool << " is not installed";
+    }
+    fs::copy_file(VEXO_SWAY_PROGRAM, dir_.Path() / "Vexo");
+    dir_.Write("Vexo.lst", test::ListFileBuilder()
+                               .Key(1000, 'B')
+                               .Key(4000, 'L')
+                               .Key(7190, 'E')
+                               .Section('B', {"1000 Brussel"})
+                               .Section('E', {"7190 Écaussinnes"})
+                               .Section('L', {"3000 Leuven", "4000 Liège", "4020 Luik"})
+                               .Bytes());
+    sway_ = std::make_unique<Sway>(dir_.Path());
+  }
+
+  std::map<std::string, std::string> Env(std::map<std::string, std::string> extra) const {
+    std::map<std::string, std::string> env = sway_->Environment();
+    // Sanitizer builds: see lsan.supp.
+    env["LSAN_OPTIONS"] = "suppressions=" VEXO_SWAY_LSAN_SUPPRESSIONS;
+    for (auto& [name, value] : extra) env[name] = value;
+    return env;
+  }
+
+  void Type(const std::vector<std::string>& wtypeArgs) {
+    // A pause before the first key: wtype's keymap must be in place.
+    std::vector<std::string> argv = {"wtype", "-s", "150"};
+    argv.insert(argv.end(), wtypeArgs.begin(), wtypeArgs.end());
+    ASSERT_EQ(RunTool(argv, Env({})), 0);
+  }
+
+  test::TempDir dir_;
+  std::unique_ptr<Sway> sway_;
+};
+
+TEST_P(SwayE2eTest, ChosenRowArrivesInTheApplicationUsedBefore) {
+  const Lookup& lookup = GetParam();
+  const fs::path received = dir_.Path() / "received.txt";
+  Process target({VEXO_SWAY_TARGET, received.string()}, Env({{"QT_QPA_PLATFORM", "wayland"}}),
+                 dir_.Path() / "target.log");
+  ASSERT_TRUE(WaitUntil([&] { return sway_->Focused("vexo_e2e_target"); }, 10s));
+
+  // Vexo chooses its platform by itself: nothing tells it to use Wayland.
+  const std::string vexoPath = (dir_.Path() / "Vexo").string();
+  Process vexo({vexoPath}, Env({{"QT_QPA_PLATFORM", ""}}), dir_.Path() / "vexo.log");
+  ASSERT_TRUE(WaitUntil([&] { return sway_->Focused("Vexo"); }, 10s))
+      << ReadAll(dir_.Path() / "vexo.log");
+
+  Type({lookup.typed});
+  if (lookup.choose == Choose::Insert) {
+    Type({"-k", "Insert"});
+  } else {
+    ASSERT_EQ(sway_->Command("[app_id=\"^Vexo$\"] move position " + std::to_string(kVexoX) + " " +
+                             std::to_string(kVexoY)),
+              0);
+    ASSERT_EQ(sway_->Command("seat seat0 cursor set " + std::to_string(kVexoX + kFirstRowX) + " " +
+                             std::to_string(kVexoY + kFirstRowY)),
+              0);
+    for (int click = 0; click < 2; ++click) {
+      ASSERT_EQ(sway_->Command("seat seat0 cursor press button1"), 0);
+      ASSERT_EQ(sway_->Command("seat seat0 cursor release button1"), 0);
+    }
+  }
+
+  const std::string expected = lookup.expected;
+  WaitUntil([&] { return ReadAll(received) == expected; }, 5s);
+  std::this_thread::sleep_for(300ms);  // nothing may follow
+  EXPECT_EQ(Visible(ReadAll(received)), Visible(expected)) << ReadAll(dir_.Path() / "vexo.log");
+
+  // The window went away, so the line edit has the focus back.
+  EXPECT_FALSE(sway_->Shown("Vexo"));
+  EXPECT_TRUE(sway_->Focused("vexo_e2e_target"));
+  // A second start brings it back and ends.
+  EXPECT_EQ(RunTool({vexoPath}, Env({{"QT_QPA_PLATFORM", ""}})), 0);
+  EXPECT_TRUE(WaitUntil([&] { return sway_->Focused("Vexo"); }, 5s));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SwayE2eTest,
+    testing::Values(Lookup{"7190", "7190\tÉcaussinnes", Choose::Insert},
+                    Lookup{"Liè", "4000\tLiège", Choose::Insert},
+                    Lookup{"7190", "7190\tÉcaussinnes", Choose::DoubleClick},
+                    Lookup{"Liè", "4000\tLiège", Choose::DoubleClick}),
+    [](const testing::TestParamInfo<Lookup>& param) {
+      return std::string(param.param.choose == Choose::Insert ? "Insert" : "DoubleClick") +
+             std::to_string(param.index);
+    });
+
+}  // namespace
+}  // namespace vexo::e2e
