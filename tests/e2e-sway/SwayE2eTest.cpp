@@ -158,14 +158,7 @@ class SwayE2eTest : public testing::TestWithParam<Lookup> {
       if (FindOnPath(tool).empty()) GTEST_SKIP() << tool << " is not installed";
     }
     fs::copy_file(VEXO_SWAY_PROGRAM, dir_.Path() / "Vexo");
-    dir_.Write("Vexo.lst", test::ListFileBuilder()
-                               .Key(1000, 'B')
-                               .Key(4000, 'L')
-                               .Key(7190, 'E')
-                               .Section('B', {"1000 Brussel"})
-                               .Section('E', {"7190 Écaussinnes"})
-                               .Section('L', {"3000 Leuven", "4000 Liège", "4020 Luik"})
-                               .Bytes());
+    dir_.Write("Vexo.lst", test::EndToEndList());
     sway_ = std::make_unique<Sway>(dir_.Path());
   }
 

@@ -36,14 +36,7 @@ class VexoE2eTest : public DesktopTest {
     if (IsSkipped() || HasFatalFailure()) return;
     // Vexo reads the data file beside its own executable.
     std::filesystem::copy_file(VEXO_E2E_PROGRAM, dir_.Path() / "Vexo");
-    dir_.Write("Vexo.lst", test::ListFileBuilder()
-                               .Key(1000, 'B')
-                               .Key(4000, 'L')
-                               .Key(7190, 'E')
-                               .Section('B', {"1000 Brussel"})
-                               .Section('E', {"7190 Écaussinnes"})
-                               .Section('L', {"3000 Leuven", "4000 Liège", "4020 Luik"})
-                               .Bytes());
+    dir_.Write("Vexo.lst", test::EndToEndList());
   }
 
   void LookUpAndChoose(const Lookup& lookup) {

@@ -28,14 +28,7 @@ class VexoI3E2eTest : public DesktopTest {
     DesktopTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     std::filesystem::copy_file(VEXO_E2E_PROGRAM, Program());
-    dir_.Write("Vexo.lst", test::ListFileBuilder()
-                               .Key(1000, 'B')
-                               .Key(4000, 'L')
-                               .Key(7190, 'E')
-                               .Section('B', {"1000 Brussel"})
-                               .Section('E', {"7190 Écaussinnes"})
-                               .Section('L', {"3000 Leuven", "4000 Liège", "4020 Luik"})
-                               .Bytes());
+    dir_.Write("Vexo.lst", test::EndToEndList());
   }
 
   std::string Program() const { return (dir_.Path() / "Vexo").string(); }

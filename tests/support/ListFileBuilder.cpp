@@ -84,4 +84,15 @@ std::string ListFileBuilder::Bytes() const {
   return out;
 }
 
+std::string EndToEndList() {
+  return ListFileBuilder()
+      .Key(1000, 'B')
+      .Key(4000, 'L')
+      .Key(7190, 'E')
+      .Section('B', {"1000 Brussel"})
+      .Section('E', {"7190 Écaussinnes"})
+      .Section('L', {"3000 Leuven", "4000 Liège", "4020 Luik"})
+      .Bytes();
+}
+
 }  // namespace vexo::test

@@ -39,4 +39,9 @@ class ListFileBuilder {
   std::string trailer_;
 };
 
+// The small list that the end-to-end tests choose their rows from: a postcode
+// with an accented name (7190), a name typed with an accent (Liè), and
+// Brussels; the same on every desktop.
+std::string EndToEndList();
+
 }  // namespace vexo::test
