@@ -19,6 +19,13 @@ namespace vexo {
 
 void PrepareDesktopKeystrokes() {
   x11::EnsureUtf8Ctype();
+  // In a Wayland session Vexo is a Wayland client of its own, so that the
+  // compositor's ways of typing (its virtual keyboard, the RemoteDesktop
+  // portal) serve it; Qt 6.4 would choose XWayland on GNOME, where the X
+  // server sees no application used before. A platform the user set stays.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+      !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "wayland;xcb");
 }
 
 std::unique_ptr<KeystrokeSender> MakeDesktopKeystrokeSender(QWidget* ourWindow) {

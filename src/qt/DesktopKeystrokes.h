@@ -14,8 +14,9 @@ namespace vexo {
 // the keys; where there is no X11 it puts the text on the clipboard and says so.
 std::unique_ptr<KeystrokeSender> MakeDesktopKeystrokeSender(QWidget* ourWindow);
 
-// What typing needs of the process, set once at start-up before any thread
-// runs: a UTF-8 character type locale (libxdo converts text with it).
+// What typing needs of the process, set once at start-up before the toolkit
+// and its threads start: a UTF-8 character type locale (libxdo converts text
+// with it), and Qt's Wayland platform in a Wayland session.
 void PrepareDesktopKeystrokes();
 
 }  // namespace vexo
