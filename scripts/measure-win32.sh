@@ -23,10 +23,15 @@ wine "$bin/BareWindow.exe" & sleep 3; wineserver -k 2>/dev/null || true; sleep 0
 wineboot >/dev/null 2>&1 || true
 
 median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+# The fastest run: on a machine busy with other work the median of the start
+# times mostly measures the scheduler, the fastest run the program.
+fastest() { sort -n | head -1; }
 
 # One run: prints "<milliseconds to window> <resident KiB when idle>".
 measure() {
   local exe=$1 title=$2 start pid shown
+  # The window of the run before must be gone, or it would be found at once.
+  while xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; do sleep 0.05; done
   start=$(date +%s%N)
   wine "$bin/$exe" &
   pid=$!
@@ -59,10 +64,13 @@ bare_ms=$(printf '%s' "${ms[bare]}" | median)
 vexo_kb=$(printf '%s' "${rss[vexo]}" | median)
 bare_kb=$(printf '%s' "${rss[bare]}" | median)
 if [[ -n ${ms[manifest]} ]]; then
-  echo "bare window with Vexo's manifest: $(printf '%s' "${ms[manifest]}" | median) ms, $(printf '%s' "${rss[manifest]}" | median) KiB"
+  echo "bare window with Vexo's manifest: $(printf '%s' "${ms[manifest]}" | median) ms (fastest $(printf '%s' "${ms[manifest]}" | fastest) ms), $(printf '%s' "${rss[manifest]}" | median) KiB"
 fi
 size=$(stat -c %s "$bin/Vexo.exe")
 echo "runs: $runs (medians)"
+vexo_fast=$(printf '%s' "${ms[vexo]}" | fastest)
+bare_fast=$(printf '%s' "${ms[bare]}" | fastest)
 echo "start to window: Vexo.exe ${vexo_ms} ms, bare window ${bare_ms} ms, ratio $(awk "BEGIN {printf \"%.2f\", $vexo_ms / $bare_ms}") (goal <= 1.2)"
+echo "  fastest runs: Vexo.exe ${vexo_fast} ms, bare window ${bare_fast} ms, ratio $(awk "BEGIN {printf \"%.2f\", $vexo_fast / $bare_fast}")"
 echo "idle working set: Vexo.exe ${vexo_kb} KiB, bare window ${bare_kb} KiB, ratio $(awk "BEGIN {printf \"%.2f\", $vexo_kb / $bare_kb}") (goal <= 1.2)"
 echo "Vexo.exe: $size bytes ($(awk "BEGIN {printf \"%.2f\", $size / 1048576}") MiB, goal < 3 MiB); imports: $(x86_64-w64-mingw32-objdump -p "$bin/Vexo.exe" | awk '/DLL Name/ {printf "%s ", $3}')"

@@ -170,11 +170,14 @@ void Win32WindowOps::SetEvents(WindowEvents* events) {
 }
 
 void Win32WindowOps::Show(int showCommand) {
+  // The window logic fits the list to the window while it is still hidden:
+  // resizing the visible list would paint it twice before the user sees it.
+  shown_ = true;
+  ReportWindowChange();
   ShowWindow(window_, showCommand);
   UpdateWindow(window_);
   SetFocus(text1_);
-  shown_ = true;
-  ReportWindowChange();
+  ReportWindowChange();  // shown minimised: the state has changed
 }
 
 // --- Twips -----------------------------------------------------------------

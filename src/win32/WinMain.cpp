@@ -4,13 +4,27 @@
 #include "win32/Win32WindowOps.h"
 #include "window/Form1.h"
 
+namespace {
+
+// The data file beside the executable, split by hand: std::filesystem would
+// bring the C++ locale machinery to start-up for one parent_path().
+std::string DataFilePath() {
+  const std::string executable = vexo::ListFileReader::ExecutablePath();
+  const size_t slash = executable.find_last_of("\\/");
+  if (slash == std::string::npos) return vexo::ListFileReader::DataFilePath();
+  return vexo::ListFileReader::DataFilePathFor(std::string_view(executable).substr(0, slash + 1),
+                                               std::string_view(executable).substr(slash + 1));
+}
+
+}  // namespace
+
 // Starts the lookup window; everything else is the window's.
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   // The sender starts first: the window active before ours is where rows go.
   auto sender = std::make_unique<vexo::Win32KeystrokeSender>(instance);
   vexo::Win32WindowOps window(instance);
   window.SetKeystrokeSender(std::move(sender));
-  vexo::Form1 form(window, vexo::ListFileReader::DataFilePath(),
+  vexo::Form1 form(window, DataFilePath(),
                    vexo::NumberFormatFromEnvironment());
   if (!form.Form_Initialize()) return 1;  // the message has been shown
 
