@@ -25,18 +25,10 @@
 namespace vexo::test {
 namespace {
 
-constexpr int kGentRows = 60;  // more than one batch of rows
+constexpr int kGentRows = kWindowTestGentRows;  // more than one batch of rows
 
 ListFileBuilder SampleList() {
-  std::vector<std::string> gent;
-  for (int i = 1; i <= kGentRows; ++i)
-    gent.push_back("9000 Gent " + std::string(i < 10 ? "0" : "") + std::to_string(i));
-  ListFileBuilder list;
-  list.Key(1000, 'B').Key(1020, 'B').Key(9000, 'G');
-  list.Section('A', {"2000 Antwerpen", "5300 Andenne", "5537 Anhée"})
-      .Section('B', {"1000 Brussel", "1000 Bruxelles", "1020 Laken"})
-      .Section('G', gent);
-  return list;
+  return WindowTestList();
 }
 
 const QStringList kBrussels = {QStringLiteral("1000 Brussel"), QStringLiteral("1000 Bruxelles")};

@@ -95,4 +95,16 @@ std::string EndToEndList() {
       .Bytes();
 }
 
+ListFileBuilder WindowTestList() {
+  std::vector<std::string> gent;
+  for (int i = 1; i <= kWindowTestGentRows; ++i)
+    gent.push_back("9000 Gent " + std::string(i < 10 ? "0" : "") + std::to_string(i));
+  ListFileBuilder list;
+  list.Key(1000, 'B').Key(1020, 'B').Key(9000, 'G');
+  list.Section('A', {"2000 Antwerpen", "5300 Andenne", "5537 Anhée"})
+      .Section('B', {"1000 Brussel", "1000 Bruxelles", "1020 Laken"})
+      .Section('G', gent);
+  return list;
+}
+
 }  // namespace vexo::test

@@ -44,4 +44,9 @@ class ListFileBuilder {
 // Brussels; the same on every desktop.
 std::string EndToEndList();
 
+// The list that the window tests of every toolkit search: three names under A,
+// Brussels and Laken under B, and more rows of Gent than one batch holds.
+inline constexpr int kWindowTestGentRows = 60;
+ListFileBuilder WindowTestList();
+
 }  // namespace vexo::test

@@ -209,18 +209,10 @@ TEST_F(Win32WindowOpsTest, MinimiseAndRestoreRunTheResizeOnce) {
 
 // --- Form1 on the Win32 window ------------------------------------------------
 
-constexpr int kGentRows = 60;  // more than one batch of rows
+constexpr int kGentRows = kWindowTestGentRows;  // more than one batch of rows
 
 std::string SampleList() {
-  std::vector<std::string> gent;
-  for (int i = 1; i <= kGentRows; ++i)
-    gent.push_back("9000 Gent " + std::string(i < 10 ? "0" : "") + std::to_string(i));
-  ListFileBuilder list;
-  list.Key(1000, 'B').Key(1020, 'B').Key(9000, 'G');
-  list.Section('A', {"2000 Antwerpen", "5300 Andenne", "5537 Anhée"})
-      .Section('B', {"1000 Brussel", "1000 Bruxelles", "1020 Laken"})
-      .Section('G', gent);
-  return list.Bytes();
+  return WindowTestList().Bytes();
 }
 
 std::vector<std::u32string> Rows(const Win32WindowOps& window) {
