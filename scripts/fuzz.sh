@@ -7,8 +7,9 @@
 # --smoke        about a minute in all (20 s per target) on a scratch copy of the
 #                seed corpus; what it finds is thrown away unless it is a crash.
 # --runs N       stop each target after N executions instead of after a time.
-# --jobs J       J fuzzing processes per target (libFuzzer's fork mode), one per
-#                core: 2 on a two-core machine doubles the executions per second.
+# --jobs J       J fuzzing processes per target sharing one corpus, one per
+#                core: 2 on a two-core machine doubles the executions per
+#                second. Their logs: build/fuzz/logs/<target>-jobs/fuzz-N.log.
 # SECONDS        time per target (default 300, or 20 with --smoke).
 # TARGET...      fuzz_search, fuzz_pattern, fuzz_builder (default: all three).
 #
@@ -86,7 +87,6 @@ for target in "${targets[@]}"; do
     [[ -e "$corpus/${seed##*/}" ]] || cp "$seed" "$corpus/"
   done
   log="$build/logs/$target.log"
-  ((jobs > 1)) && limit+=(-fork="$jobs")
   if [[ -n $runs ]]; then
     limit+=(-runs="$runs")
     echo "== $target: $runs executions"
@@ -95,9 +95,24 @@ for target in "${targets[@]}"; do
     echo "== $target: ${seconds} s"
   fi
   # -timeout: one input that runs this long counts as a hang.
-  if "$build/bin/$target" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 \
-    -max_len=8192 -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
-    "$corpus" >"$log" 2>&1; then
+  options=("${limit[@]}" -timeout=10 -rss_limit_mb=2048 -max_len=8192 -print_final_stats=1
+           -artifact_prefix="$PWD/$build/artifacts/$target-")
+  if ((jobs > 1)); then
+    # Each worker writes fuzz-N.log into the folder it runs in.
+    jobdir="$build/logs/$target-jobs"
+    rm -rf "$jobdir" && mkdir -p "$jobdir"
+    corpusPath=$(cd "$corpus" && pwd)
+    if (cd "$jobdir" && "$OLDPWD/$build/bin/$target" -jobs="$jobs" -workers="$jobs" \
+          "${options[@]}" "$corpusPath" >"$OLDPWD/$log" 2>&1); then
+      grep -hE '^#[0-9]+[[:space:]]+DONE' "$jobdir"/fuzz-*.log || true
+    else
+      echo "fuzz: $target failed; the ends of $jobdir/fuzz-*.log:" >&2
+      tail -n 20 "$jobdir"/fuzz-*.log >&2
+      failed+=("$target")
+    fi
+    continue
+  fi
+  if "$build/bin/$target" "${options[@]}" "$corpus" >"$log" 2>&1; then
     grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1 || true
   else
     echo "fuzz: $target failed; the end of $log:" >&2
