@@ -278,9 +278,37 @@ void Win32KeystrokeSender::Check() {
   if (!Type(keys)) notice_.Show(L"Vexo kon de gekozen regel niet typen.");
 }
 
+namespace {
+
+// Modifiers the user still holds when the wait for them ends (a Ctrl would
+// turn the Tab into Ctrl+Tab) are let go for the typing and pressed again
+// after it, so that what the user holds is as before.
+void AroundHeldModifiers(std::vector<INPUT>& inputs) {
+  static constexpr WORD kModifiers[] = {VK_LSHIFT,   VK_RSHIFT, VK_LCONTROL, VK_RCONTROL,
+                                        VK_LMENU,    VK_RMENU,  VK_LWIN,     VK_RWIN};
+  std::vector<INPUT> before;
+  std::vector<INPUT> after;
+  for (const WORD key : kModifiers) {
+    if ((GetAsyncKeyState(key) & 0x8000) == 0) continue;
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = KEYEVENTF_KEYUP;
+    before.push_back(input);
+    input.ki.dwFlags = 0;
+    after.push_back(input);
+  }
+  inputs.insert(inputs.begin(), before.begin(), before.end());
+  inputs.insert(inputs.end(), after.begin(), after.end());
+}
+
+}  // namespace
+
 bool Win32KeystrokeSender::Type(const KeystrokeSequence& keys) {
   std::vector<INPUT> inputs = InputsFor(keys);
   if (inputs.empty()) return true;
+  AroundHeldModifiers(inputs);
   const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
   return sent == inputs.size();
 }
