@@ -165,7 +165,7 @@ FiledRecords FileLocalities(const std::vector<Locality>& localities,
 }
 
 // The key table, the section table and the sections, in key order.
-std::string WriteListFile(FiledRecords filed) {
+std::string WriteListFile(FiledRecords filed, bool sample) {
   constexpr size_t kAvailableKeys = kLastKey - kFirstPostcodeKey + 1;
   size_t target = kPostcodeSectionTarget;
   std::vector<std::vector<int>> groups = GroupPostcodes(filed.byPostcode, target);
@@ -190,6 +190,7 @@ std::string WriteListFile(FiledRecords filed) {
   const int highestKey = format::kLastLetterKey + static_cast<int>(groups.size());
   const size_t tableStart = out.size();
   out.resize(tableStart + 4 * static_cast<size_t>(highestKey - format::kFirstSectionKey + 1), '\0');
+  if (sample) out += format::kSampleMark;
   for (int key = format::kFirstSectionKey; key <= highestKey; ++key) {
     if (out.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
       throw BuildError("the lists are too large for one data file");
@@ -208,7 +209,7 @@ std::string WriteListFile(FiledRecords filed) {
 
 }  // namespace
 
-BuildResult BuildListFile(const std::vector<InputFile>& inputs) {
+BuildResult BuildListFile(const std::vector<InputFile>& inputs, const BuildOptions& options) {
   if (inputs.empty()) throw BuildError("no input lists given");
   std::vector<Locality> all;
   for (size_t i = 0; i < inputs.size(); ++i) {
@@ -222,7 +223,8 @@ BuildResult BuildListFile(const std::vector<InputFile>& inputs) {
   });
 
   BuildResult result;
-  result.bytes = WriteListFile(FileLocalities(localities, inputs, result.warnings));
+  result.bytes =
+      WriteListFile(FileLocalities(localities, inputs, result.warnings), options.sample);
   return result;
 }
 
@@ -246,10 +248,11 @@ std::string ReadInputFile(const std::string& path) {
   return bytes;
 }
 
-BuildResult BuildListFileFromPaths(const std::vector<std::string>& paths) {
+BuildResult BuildListFileFromPaths(const std::vector<std::string>& paths,
+                                   const BuildOptions& options) {
   std::vector<InputFile> inputs;
   for (const auto& path : paths) inputs.push_back({path, ReadInputFile(path)});
-  return BuildListFile(inputs);
+  return BuildListFile(inputs, options);
 }
 
 }  // namespace vexo::builder

@@ -32,11 +32,17 @@ struct BuildResult {
   std::vector<std::string> warnings;  // "file:line: ..." for kept but notable lines
 };
 
+struct BuildOptions {
+  // Marks the file as the sample that ships with the program (format::kSampleMark).
+  bool sample = false;
+};
+
 // Throws BuildError for any bad input; never returns a half-built file.
-BuildResult BuildListFile(const std::vector<InputFile>& inputs);
+BuildResult BuildListFile(const std::vector<InputFile>& inputs, const BuildOptions& options = {});
 
 // Reads the files, then builds; an unreadable file is an UnreadableInput.
-BuildResult BuildListFileFromPaths(const std::vector<std::string>& paths);
+BuildResult BuildListFileFromPaths(const std::vector<std::string>& paths,
+                                   const BuildOptions& options = {});
 
 // The whole content of an ordinary file; throws UnreadableInput.
 std::string ReadInputFile(const std::string& path);
@@ -52,6 +58,7 @@ struct CheckReport {
   // The largest section that a postcode search scans (keys named by the key table).
   int largestPostcodeSectionRecords = 0;
   int largestPostcodeSectionKey = 0;
+  bool sample = false;  // carries the sample's mark after the section table
 };
 
 CheckReport CheckListFile(const std::string& bytes);

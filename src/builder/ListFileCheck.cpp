@@ -78,6 +78,9 @@ class Checker {
       postcodeKeys_.insert(key);
     }
     tableEnd_ = format::SectionTablePos(*keys_.rbegin()) + 3;
+    report_.sample = tableEnd_ < size_ &&
+                     bytes_.compare(static_cast<size_t>(tableEnd_), format::kSampleMark.size(),
+                                    format::kSampleMark) == 0;
   }
 
   void WalkSection(int key) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 // Layout of the postcode list file, shared by the reader, the builder and the checker.
 // Positions are counted from 1; multi-byte integers are little-endian.
@@ -19,6 +20,11 @@ inline constexpr int kLastLetterKey = 90;    // 'Z'
 // Only the first 48 characters of a record are ever shown or compared.
 inline constexpr int kBlockSize = 48;
 inline constexpr int kMaxRecordLength = 255;
+
+// The list that ships with the program (a small sample) carries this mark right
+// after its section table, before the first section, where no search reads; the
+// window then says that it runs on a sample. Records are the same as in any list.
+inline constexpr std::string_view kSampleMark = "VEXO-VOORBEELDLIJST";
 
 constexpr int32_t KeyTablePos(int postcode) { return postcode - (kFirstPostcode - 1); }
 constexpr int64_t SectionTablePos(int key) {

@@ -12,6 +12,11 @@
 
 #include "builder/Collation.h"
 #include "builder/ListFileBuild.h"
+#include "data/ListFileFormat.h"
+#include "data/ListFileReader.h"
+#include "data/MemoryFile.h"
+#include "data/SampleList.h"
+#include "search/QueryRun.h"
 #include "data/Utf8.h"
 
 namespace vexo::builder {
@@ -119,6 +124,60 @@ TEST(BuilderSampleList, BuildsSoundWithoutWarnings) {
   const auto result = BuildListFileFromPaths({VEXO_SAMPLE_CSV});
   EXPECT_THAT(result.warnings, ::testing::IsEmpty());
   EXPECT_TRUE(CheckListFile(result.bytes).sound);
+}
+
+bool ReaderSaysSample(std::string bytes) {
+  ListFileReader reader;
+  reader.Open(std::make_unique<MemoryFile>(std::move(bytes)));
+  return IsSampleList(reader);
+}
+
+std::vector<std::u32string> Rows(const std::string& bytes, std::u32string_view text) {
+  ListFileReader reader;
+  reader.Open(std::make_unique<MemoryFile>(bytes));
+  return RunQuery(text, reader, NumberFormat{}, QueryBatches{}).rows;
+}
+
+// The mark tells the shipped sample from every other list, and changes no
+// search: the same records are found, in the same order.
+TEST(BuilderSampleList, TheMarkSaysSampleAndChangesNoSearch) {
+  const std::string plain = BuildListFileFromPaths({VEXO_SAMPLE_CSV}).bytes;
+  const std::string marked = BuildListFileFromPaths({VEXO_SAMPLE_CSV}, {.sample = true}).bytes;
+  ASSERT_NE(plain, marked);
+
+  const CheckReport plainReport = CheckListFile(plain);
+  const CheckReport markedReport = CheckListFile(marked);
+  EXPECT_FALSE(plainReport.sample);
+  EXPECT_TRUE(markedReport.sample);
+  EXPECT_TRUE(markedReport.sound) << (markedReport.problems.empty() ? "" : markedReport.problems[0]);
+  EXPECT_EQ(markedReport.records, plainReport.records);
+  EXPECT_EQ(markedReport.postcodes, plainReport.postcodes);
+
+  EXPECT_FALSE(ReaderSaysSample(plain));
+  EXPECT_TRUE(ReaderSaysSample(marked));
+  for (std::u32string_view text : {U"1000", U"4000", U"9000", U"Bru", U"Gent", U"Liege", U"Z"}) {
+    const auto rows = Rows(marked, text);
+    EXPECT_FALSE(rows.empty()) << ToUtf8(std::u32string(text));
+    EXPECT_EQ(rows, Rows(plain, text)) << ToUtf8(std::u32string(text));
+  }
+}
+
+// Whatever the file holds, the test reads inside its bounds and only a marked
+// list counts as the sample.
+TEST(BuilderSampleList, NoOtherFileCountsAsTheSample) {
+  const std::string marked = BuildListFileFromPaths({VEXO_SAMPLE_CSV}, {.sample = true}).bytes;
+  std::string highKey = marked;
+  highKey[0] = static_cast<char>(255);  // the section table now reaches past the mark
+  const std::string cases[] = {
+      "",
+      std::string(100, 'A'),
+      marked.substr(0, marked.find(format::kSampleMark) + 5),  // cut inside the mark
+      highKey,
+  };
+  for (const std::string& bytes : cases) {
+    EXPECT_FALSE(ReaderSaysSample(bytes)) << bytes.size() << " bytes";
+    EXPECT_FALSE(CheckListFile(bytes).sample) << bytes.size() << " bytes";
+  }
 }
 
 }  // namespace
