@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "data/SampleList.h"
 #include "data/Utf8.h"
 #include "data/VexoError.h"
 #include "search/Lookup.h"
@@ -91,6 +92,12 @@ bool Form1::Form_Initialize() {
     ops_.MessageBox(CannotOpenMessage(dataFilePath_, error.what()));
     ops_.EndProgram();
     return false;
+  }
+  // On the shipped sample most postcodes are missing: the notice says so at once.
+  if (IsSampleList(reader_)) {
+    ops_.List1Clear();
+    for (const std::u32string& row : design::InitialRows(design::DataList::Sample))
+      ops_.List1AddItem(row);
   }
   // The caret is at 0: the whole prompt gets selected, so the first key replaces it.
   ops_.SetText1SelLength(TextLength(ops_.Text1Text()));

@@ -1,5 +1,7 @@
 #include "window/Form1Design.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #ifndef VEXO_VERSION
@@ -15,7 +17,9 @@ std::u32string AsciiText(const char* text) {
   return out;
 }
 
-std::array<std::u32string, kInitialRowCount> MakeInitialRows() {
+using Rows = std::array<std::u32string, kInitialRowCount>;
+
+Rows MakeInitialRows() {
   return {
       // Help.
       U"Postnr GEMEENTE Deelgemeente",
@@ -46,11 +50,40 @@ std::array<std::u32string, kInitialRowCount> MakeInitialRows() {
   };
 }
 
+// The same help rows; the notice first says that the list is a sample, and how
+// to install the complete one, then the shortened terms.
+Rows MakeSampleRows() {
+  Rows rows = MakeInitialRows();
+  const std::u32string notice[kInitialRowCount - kHelpRowCount] = {
+      U"Vexo " + AsciiText(VEXO_VERSION) + U" - Belgische postnummers",
+      U"",
+      U"LET OP: dit is maar een VOORBEELDLIJST",
+      U"met de grote steden en hun deelgemeenten.",
+      U"Andere postnummers geven een piep.",
+      U"",
+      U"De volledige lijst: download de",
+      U"postcodelijst (CSV) van bpost en typ",
+      U"  vexo-mklst --install lijst.csv",
+      U"(als beheerder); start Vexo dan opnieuw.",
+      U"",
+      U"Copyright (c) 2026 The Vexo developers",
+      U"Vrije software onder de MIT-licentie,",
+      U"ZONDER ENIGE GARANTIE (zie LICENSE).",
+      U"",
+      U"Een fout gevonden? Meld het in de",
+      U"issuetracker van het project.",
+      U"[Esc] wist, 2x [Esc] minimaliseert.",
+  };
+  std::copy(std::begin(notice), std::end(notice), rows.begin() + kHelpRowCount);
+  return rows;
+}
+
 }  // namespace
 
-const std::array<std::u32string, kInitialRowCount>& InitialRows() {
-  static const auto rows = MakeInitialRows();
-  return rows;
+const std::array<std::u32string, kInitialRowCount>& InitialRows(DataList list) {
+  static const Rows complete = MakeInitialRows();
+  static const Rows sample = MakeSampleRows();
+  return list == DataList::Sample ? sample : complete;
 }
 
 }  // namespace vexo::design

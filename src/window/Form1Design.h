@@ -24,7 +24,14 @@ inline constexpr double kListHeightMargin = 1110;  // outer height less list hei
 inline constexpr double kTwipsPerRow = 105;        // fixed divisor of RowCapacity
 
 inline constexpr int kInitialRowCount = 24;
+inline constexpr int kHelpRowCount = 6;  // the notice follows them
+
+// Which data file the window reads: the notice says when it is only the sample
+// that ships with the program, and how to install the complete list.
+enum class DataList { Complete, Sample };
+
 // The rows the list shows before the first search: help rows, then a notice.
-const std::array<std::u32string, kInitialRowCount>& InitialRows();
+const std::array<std::u32string, kInitialRowCount>& InitialRows(
+    DataList list = DataList::Complete);
 
 }  // namespace vexo::design

@@ -7,8 +7,10 @@
 namespace vexo::design {
 namespace {
 
-TEST(InitialRowsTest, HelpRowsThenANoticeThatFitsTheList) {
-  const auto& rows = InitialRows();
+class InitialRowsTest : public ::testing::TestWithParam<DataList> {};
+
+TEST_P(InitialRowsTest, HelpRowsThenANoticeThatFitsTheList) {
+  const auto& rows = InitialRows(GetParam());
   const std::u32string help[] = {U"Postnr GEMEENTE Deelgemeente",
                                  U"",
                                  U"[Insert]=minimize, paste postnummer, tab, paste gemeente",
@@ -38,7 +40,13 @@ TEST(InitialRowsTest, HelpRowsThenANoticeThatFitsTheList) {
   EXPECT_TRUE(mentions(U"MIT-licentie"));
   EXPECT_TRUE(mentions(U"GARANTIE"));
   EXPECT_TRUE(mentions(U"issuetracker"));
+  // Only the sample's notice says it is one, and how to install the complete list.
+  EXPECT_EQ(mentions(U"VOORBEELDLIJST"), GetParam() == DataList::Sample);
+  EXPECT_EQ(mentions(U"vexo-mklst --install"), GetParam() == DataList::Sample);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothLists, InitialRowsTest,
+                         ::testing::Values(DataList::Complete, DataList::Sample));
 
 }  // namespace
 }  // namespace vexo::design

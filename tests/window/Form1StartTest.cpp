@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "WindowSession.h"
+#include "builder/ListFileBuild.h"
 #include "data/Utf8.h"
 #include "window/Form1Design.h"
 
@@ -40,6 +41,26 @@ TEST(Form1StartTest, OpensTheFileSelectsThePromptAndShowsTheHelpRows) {
   session.ops.Type(U'e');
   EXPECT_EQ(ops.Text1Text(), U"e");
   EXPECT_EQ(ops.Rows(), Rows({U"6997 Érezée", U"4130 Esneux"}));
+}
+
+// On the list that ships with the program the notice says that it is a sample
+// and how to install the complete list; searches work as on any list.
+TEST(Form1StartTest, OnTheShippedSampleTheNoticeSaysSo) {
+  const std::vector<builder::InputFile> csv = {
+      {"sample.csv", "postcode;locality;municipality\n4000;Liège;\n9000;Gent;\n"}};
+  for (const bool sample : {true, false}) {
+    WindowSession session(builder::BuildListFile(csv, {.sample = sample}).bytes);
+    ASSERT_TRUE(session.Start());
+    const auto& ops = session.ops;
+    const auto& expected =
+        design::InitialRows(sample ? design::DataList::Sample : design::DataList::Complete);
+    EXPECT_EQ(ops.Rows(), std::vector<std::u32string>(expected.begin(), expected.end())) << sample;
+    EXPECT_EQ(ops.SelectedText(), design::kPrompt);
+    EXPECT_EQ(ops.List1ListIndex(), -1);
+    EXPECT_EQ(session.form.State().PendingLen, 0);
+    session.ops.Type(U"9000");
+    EXPECT_EQ(ops.Rows(), Rows({U"9000 GENT"})) << sample;
+  }
 }
 
 TEST(Form1StartTest, WithoutTheDataFileOnlyTheMessageShowsAndTheProgramEnds) {
