@@ -1,5 +1,7 @@
 #include "qt/Notice.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QScreen>
 #include <chrono>
@@ -21,18 +23,42 @@ class ClickToHideLabel : public QLabel {
   void mousePressEvent(QMouseEvent*) override { hide(); }
 };
 
+const QString kNoticeObjectName = QStringLiteral("vexo-notice");
+
+// Screen readers announce an object with the alert role when it appears (a
+// plain label would be read only when the user goes to it).
+QAccessibleInterface* NoticeAccessible(const QString& className, QObject* object) {
+  if (className == QLatin1String("QLabel") && object != nullptr &&
+      object->objectName() == kNoticeObjectName)
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
+  return nullptr;
+}
+
+void Announce(QLabel& label, const QString& line) {
+  label.setAccessibleName(line);
+  QAccessibleEvent alert(&label, QAccessible::Alert);
+  QAccessible::updateAccessibility(&alert);
+}
+
 }  // namespace
 
 void Notice::Show(const QString& line) {
   std::fprintf(stderr, "%s\n", line.toUtf8().constData());
   std::fflush(stderr);
   if (label_ == nullptr) {
+    // Before the label exists: its accessible object is made once, on demand.
+    static const bool factoryInstalled = [] {
+      QAccessible::installFactory(NoticeAccessible);
+      return true;
+    }();
+    (void)factoryInstalled;
     // A tooltip window is override-redirect on X11: the window manager never
     // gives it the focus.
     label_ = std::make_unique<ClickToHideLabel>(nullptr, Qt::ToolTip | Qt::FramelessWindowHint |
                                                              Qt::WindowStaysOnTopHint |
                                                              Qt::WindowDoesNotAcceptFocus);
     label_->setAttribute(Qt::WA_ShowWithoutActivating);
+    label_->setObjectName(kNoticeObjectName);
     label_->setMargin(8);
     label_->setStyleSheet("QLabel { background: #ffffe1; color: black; border: 1px solid gray; }");
     hideTimer_.setSingleShot(true);
@@ -48,6 +74,7 @@ void Notice::Show(const QString& line) {
                  area.bottom() - label_->height() - kNoticeMargin);
   }
   label_->show();
+  Announce(*label_, line);
   hideTimer_.start(kNoticeDuration);
 }
 

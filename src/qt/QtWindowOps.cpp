@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
@@ -43,6 +44,11 @@ class ListBox : public QListWidget {
     handlingKey_ = true;
     QListWidget::keyPressEvent(event);
     handlingKey_ = false;
+  }
+  // Only the left button's double-click sends a row: a right or middle
+  // double-click (a context menu, a paste) must not type into another program.
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) QListWidget::mouseDoubleClickEvent(event);
   }
 
  private:
@@ -88,11 +94,15 @@ QtWindowOps::QtWindowOps(QWidget* parent)
   text1_->setGeometry(PixelRect(design::kText1, perX, perY));
   text1_->setText(ToQString(design::kPrompt));
   text1_->setToolTip(ToQString(design::kPrompt));
+  text1_->setAccessibleName(ToQString(design::kText1AccessibleName));
+  text1_->setAccessibleDescription(ToQString(design::kText1AccessibleDescription));
   text1_->setCursorPosition(0);
 
   list1_ = new ListBox(this);
   list1_->setGeometry(PixelRect(design::kList1, perX, perY));
   list1_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list1_->setAccessibleName(ToQString(design::kList1AccessibleName));
+  list1_->setAccessibleDescription(ToQString(design::kList1AccessibleDescription));
   for (const std::u32string& row : design::InitialRows()) list1_->addItem(ToQString(row));
 
   setTabOrder(text1_, list1_);

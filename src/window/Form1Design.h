@@ -18,6 +18,16 @@ inline constexpr TwipRect kText1 = {120, 153, 4455, 285};
 inline constexpr TwipRect kList1 = {120, 600, 4455, 2010};
 inline constexpr char32_t kPrompt[] = U"Typ gemeente of postnummer";  // text and tooltip
 
+// What a screen reader says of the two controls.
+inline constexpr char32_t kText1AccessibleName[] = U"Postnummer of gemeente";
+inline constexpr char32_t kText1AccessibleDescription[] =
+    U"Typ een postnummer van vier cijfers of het begin van een gemeente; "
+    U"de lijst eronder toont wat overeenkomt.";
+inline constexpr char32_t kList1AccessibleName[] = U"Gevonden gemeenten";
+inline constexpr char32_t kList1AccessibleDescription[] =
+    U"Pijltjes omhoog en omlaag kiezen een rij. Insert of dubbelklikken typt het "
+    U"postnummer, een Tab en de gemeente in het programma dat u daarvoor gebruikte.";
+
 inline constexpr double kMaxOuterWidth = 4815;
 inline constexpr double kMinOuterHeight = 2000;
 inline constexpr double kListHeightMargin = 1110;  // outer height less list height

@@ -2,6 +2,7 @@
 // which handler runs, how often, and in what order with the control's own work.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -17,6 +18,7 @@
 #include "QtTestSupport.h"
 #include "data/Utf8.h"
 #include "data/VexoError.h"
+#include "qt/QtText.h"
 #include "qt/QtWindowOps.h"
 #include "window/Form1Design.h"
 
@@ -239,12 +241,37 @@ TEST_F(QtWindowOpsTest, OnlyTheUsersScrollingRunsTheScrollHandler) {
   EXPECT_EQ(events.Count("Scroll"), 1);
 }
 
-TEST_F(QtWindowOpsTest, ADoubleClickOnARowRunsTheDoubleClickHandler) {
+// Only the left button sends a row: a right-button double-click opens no menu
+// here, and a middle one would paste on X11; neither may type elsewhere.
+TEST_F(QtWindowOpsTest, OnlyALeftDoubleClickOnARowRunsTheDoubleClickHandler) {
   QListWidget* list = window.List1();
-  const QRect row = list->visualItemRect(list->item(2));
-  DoubleClick(list->viewport(), row.center());
-  EXPECT_EQ(events.Count("DblClick"), 1);
+  const QPoint row = list->visualItemRect(list->item(2)).center();
+  for (const auto& [button, runs] : {std::pair{Qt::RightButton, 0}, std::pair{Qt::MiddleButton, 0},
+                                     std::pair{Qt::LeftButton, 1}}) {
+    events.Take();
+    QTest::mouseClick(list->viewport(), button, Qt::NoModifier, row);
+    QTest::mouseDClick(list->viewport(), button, Qt::NoModifier, row);
+    EXPECT_EQ(events.Count("DblClick"), runs) << "button " << button;
+  }
 }
+
+TEST_F(QtWindowOpsTest, ScreenReadersGetANameAndADescriptionOfEachControl) {
+  const struct {
+    QWidget* control;
+    const char32_t* name;
+    const char32_t* description;
+  } cases[] = {
+      {window.Text1(), design::kText1AccessibleName, design::kText1AccessibleDescription},
+      {window.List1(), design::kList1AccessibleName, design::kList1AccessibleDescription},
+  };
+  for (const auto& c : cases) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(c.control);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), ToQString(c.name));
+    EXPECT_EQ(accessible->text(QAccessible::Description), ToQString(c.description));
+  }
+}
+
 
 TEST_F(QtWindowOpsTest, ListSelectionCountsSelectedRowsOnly) {
   window.SetList1ListIndex(3);
