@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "CommandLine.h"
 #include "data/ListFileReader.h"
 #include "qt/DesktopKeystrokes.h"
 #include "qt/QtWindowOps.h"
@@ -9,8 +10,11 @@
 
 // Starts the toolkit with the lookup window; everything else is the window's.
 int main(int argc, char* argv[]) {
+  if (const auto answered = vexo::AnswerCommandLine(argc, argv)) return *answered;
   vexo::PrepareDesktopKeystrokes();  // before the toolkit starts its threads
+  vexo::ExitInDutchWithoutDisplay();
   QApplication app(argc, argv);
+  vexo::EndDisplayCheck();
 
   // A second start brings the running window back and ends, windowless.
   vexo::SingleInstance instance;

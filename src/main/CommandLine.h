@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+
+namespace vexo {
+
+// Answers -h/--help and --version before the toolkit starts (no display needed):
+// the exit status when the program has answered and must end, else nothing.
+// Every other argument is left to the toolkit (-platform, -style...).
+std::optional<int> AnswerCommandLine(int argc, char* argv[]);
+
+// Where there is no display to show the window on, the toolkit gives up with
+// its own English message and an abort; say it in one Dutch line and exit 2
+// instead. Active until the application object exists.
+void ExitInDutchWithoutDisplay();
+void EndDisplayCheck();
+
+}  // namespace vexo
