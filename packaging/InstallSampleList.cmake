@@ -15,7 +15,8 @@ endif()
 
 if(vexo_install_sample)
   # file(INSTALL) puts DESTDIR in front itself.
-  file(INSTALL "${vexo_sample}" DESTINATION "${vexo_list_dir}")
+  get_filename_component(vexo_list_name "${vexo_list}" NAME)
+  file(INSTALL "${vexo_sample}" DESTINATION "${vexo_list_dir}" RENAME "${vexo_list_name}")
 else()
   message(STATUS "Kept: ${vexo_list} (not the sample list)")
 endif()
