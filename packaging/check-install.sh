@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs a built tree into a fresh prefix and checks what a desktop needs:
 # the program and its data file side by side, the link on the PATH that leads
-# to them, the menu entry and the icon.
+# to them, the menu entry, its AppStream metadata and the icon.
 #   packaging/check-install.sh BUILD_DIR
 set -euo pipefail
 build=${1:?usage: check-install.sh BUILD_DIR}
@@ -29,12 +29,14 @@ trap 'rm -rf "$prefix" "$moved"' EXIT
 cp -a "$prefix/." "$moved/"
 [[ "$(readlink -f "$moved/bin/vexo")" == "$moved"/lib*/vexo/Vexo ]] || fail "the link breaks when the tree moves"
 
-desktop="$prefix/share/applications/vexo.desktop"
-[[ -f "$desktop" ]] || fail "no share/applications/vexo.desktop"
+desktop="$prefix/share/applications/be.vexo.Vexo.desktop"
+[[ -f "$desktop" ]] || fail "no share/applications/be.vexo.Vexo.desktop"
 for line in "Type=Application" "Exec=vexo" "Icon=vexo" "Terminal=false"; do
-  grep -qx "$line" "$desktop" || fail "vexo.desktop lacks $line"
+  grep -qx "$line" "$desktop" || fail "be.vexo.Vexo.desktop lacks $line"
 done
 if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$desktop"; fi
+metainfo="$prefix/share/metainfo/be.vexo.Vexo.metainfo.xml"
+grep -q '<id>be.vexo.Vexo</id>' "$metainfo" || fail "no AppStream metadata with id be.vexo.Vexo"
 
 icon="$prefix/share/icons/hicolor/scalable/apps/vexo.svg"
 [[ -f "$icon" ]] && grep -q '<svg' "$icon" || fail "no SVG icon at share/icons/hicolor/scalable/apps/vexo.svg"

@@ -19,6 +19,9 @@ PACKAGES=(
   locales
   # the Windows program's icon, drawn from packaging/vexo.svg
   librsvg2-bin icoutils
+  # the Debian package: manual pages, dependencies from the binaries, and the
+  # checks of the package, its menu entry and its AppStream metadata
+  scdoc dpkg-dev file lintian desktop-file-utils appstream
 )
 
 missing=()
