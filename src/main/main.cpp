@@ -15,6 +15,8 @@ int main(int argc, char* argv[]) {
   vexo::ExitInDutchWithoutDisplay();
   QApplication app(argc, argv);
   vexo::EndDisplayCheck();
+  // Wayland compositors match the window to its menu entry and icon by this id.
+  QGuiApplication::setDesktopFileName(QStringLiteral(VEXO_APP_ID));
 
   // A second start brings the running window back and ends, windowless.
   vexo::SingleInstance instance;
