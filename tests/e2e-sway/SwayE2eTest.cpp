@@ -33,6 +33,8 @@ constexpr uid_t kNobody = 65534;
 constexpr gid_t kNogroup = 65534;
 
 // Where the test places Vexo's window, and its first row inside, in pixels.
+// The window's Wayland app_id: the id of its desktop entry.
+constexpr char kVexoAppId[] = VEXO_APP_ID;
 constexpr int kVexoX = 100;
 constexpr int kVexoY = 100;
 constexpr int kFirstRowX = 120 / 15 + 20;
@@ -191,14 +193,15 @@ TEST_P(SwayE2eTest, ChosenRowArrivesInTheApplicationUsedBefore) {
   // Vexo chooses its platform by itself: nothing tells it to use Wayland.
   const std::string vexoPath = (dir_.Path() / "Vexo").string();
   Process vexo({vexoPath}, Env({{"QT_QPA_PLATFORM", ""}}), dir_.Path() / "vexo.log");
-  ASSERT_TRUE(WaitUntil([&] { return sway_->Focused("Vexo"); }, 10s))
+  ASSERT_TRUE(WaitUntil([&] { return sway_->Focused(kVexoAppId); }, 10s))
       << ReadAll(dir_.Path() / "vexo.log");
 
   Type({lookup.typed});
   if (lookup.choose == Choose::Insert) {
     Type({"-k", "Insert"});
   } else {
-    ASSERT_EQ(sway_->Command("[app_id=\"^Vexo$\"] move position " + std::to_string(kVexoX) + " " +
+    ASSERT_EQ(sway_->Command("[app_id=\"^" + std::string(kVexoAppId) + "$\"] move position " +
+                             std::to_string(kVexoX) + " " +
                              std::to_string(kVexoY)),
               0);
     ASSERT_EQ(sway_->Command("seat seat0 cursor set " + std::to_string(kVexoX + kFirstRowX) + " " +
@@ -216,11 +219,11 @@ TEST_P(SwayE2eTest, ChosenRowArrivesInTheApplicationUsedBefore) {
   EXPECT_EQ(Visible(ReadAll(received)), Visible(expected)) << ReadAll(dir_.Path() / "vexo.log");
 
   // The window went away, so the line edit has the focus back.
-  EXPECT_FALSE(sway_->Shown("Vexo"));
+  EXPECT_FALSE(sway_->Shown(kVexoAppId));
   EXPECT_TRUE(sway_->Focused("vexo_e2e_target"));
   // A second start brings it back and ends.
   EXPECT_EQ(RunTool({vexoPath}, Env({{"QT_QPA_PLATFORM", ""}})), 0);
-  EXPECT_TRUE(WaitUntil([&] { return sway_->Focused("Vexo"); }, 5s));
+  EXPECT_TRUE(WaitUntil([&] { return sway_->Focused(kVexoAppId); }, 5s));
 }
 
 INSTANTIATE_TEST_SUITE_P(
