@@ -92,7 +92,7 @@ TEST(BuilderMklstTool, BadInputWritesNothingAndSaysWhy) {
        {{"a.csv", "1000,A\n"}},
        "-o nowhere/out.lst a.csv",
        2,
-       "nowhere/out.lst: cannot create a temporary file"},
+       "nowhere/out.lst: kan geen tijdelijk bestand maken"},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -118,7 +118,7 @@ TEST(BuilderMklstTool, AFailedBuildKeepsTheOldFile) {
   dir.Write("good.csv", "1000,A\n");
   const ToolRun run = Mklst(dir.Path(), "-o folder.lst good.csv");
   EXPECT_EQ(run.status, 2);
-  EXPECT_THAT(run.err, HasSubstr("folder.lst: cannot replace"));
+  EXPECT_THAT(run.err, HasSubstr("folder.lst: kan niet vervangen"));
   auto expected = before;
   expected.insert("good.csv");
   EXPECT_EQ(Entries(dir.Path()), expected);
@@ -134,7 +134,7 @@ TEST(BuilderMklstTool, BuildsReadableFilesAndChecksThem) {
 
   const ToolRun build = Mklst(dir.Path(), "fr.csv nl.csv");  // -o Vexo.lst by default
   EXPECT_EQ(build.status, 0) << build.err;
-  EXPECT_THAT(build.err, HasSubstr("warning: fr.csv:2: postcode 0612 is below 1000"));
+  EXPECT_THAT(build.err, HasSubstr("waarschuwing: fr.csv:2: postcode 0612 is below 1000"));
   const auto path = dir.Path() / "Vexo.lst";
   EXPECT_EQ(ReadInputFile(path.string()), BuildListFile({{"fr.csv", fr}, {"nl.csv", nl}}).bytes);
 
@@ -147,10 +147,10 @@ TEST(BuilderMklstTool, BuildsReadableFilesAndChecksThem) {
 
   const ToolRun check = Mklst(dir.Path(), "--check Vexo.lst");
   EXPECT_EQ(check.status, 0);
-  EXPECT_THAT(check.out, HasSubstr("Vexo.lst: 5 records in 27 sections; largest section 'B' with "
-                                   "2 records, largest postcode section 91 with 2 records; "
-                                   "1 postcodes"));
-  EXPECT_THAT(check.out, HasSubstr("Vexo.lst: sound"));
+  EXPECT_THAT(check.out, HasSubstr("Vexo.lst: 5 records in 27 secties; grootste sectie 'B' met "
+                                   "2 records, grootste postnummersectie 91 met 2 records; "
+                                   "1 postnummers"));
+  EXPECT_THAT(check.out, HasSubstr("Vexo.lst: in orde"));
 }
 
 TEST(BuilderMklstTool, CheckReportsProblemsAndUsageErrors) {
@@ -164,25 +164,25 @@ TEST(BuilderMklstTool, CheckReportsProblemsAndUsageErrors) {
   const ToolRun check = Mklst(dir.Path(), "--check broken.lst");
   EXPECT_EQ(check.status, 1);
   EXPECT_THAT(check.out, HasSubstr("broken.lst: section 91 (from position"));
-  EXPECT_THAT(check.out, HasSubstr("broken.lst: 1 problem"));
+  EXPECT_THAT(check.out, HasSubstr("broken.lst: 1 probleem"));
 
   // Any bytes at all: every key byte below 65 and every letter section outside
   // the file, far more problems than are shown.
   dir.Write("noise.lst", std::string(20000, '\x01'));
   const ToolRun noise = Mklst(dir.Path(), "--check noise.lst");
   EXPECT_EQ(noise.status, 1);
-  EXPECT_THAT(noise.out, HasSubstr("noise.lst: ... and 8826 more problems"));
+  EXPECT_THAT(noise.out, HasSubstr("noise.lst: ... en nog 8826 problemen"));
   EXPECT_THAT(
       noise.out,
-      HasSubstr("noise.lst: 0 records in 0 sections; 9000 postcodes\nnoise.lst: 9026 problems"));
+      HasSubstr("noise.lst: 0 records in 0 secties; 9000 postnummers\nnoise.lst: 9026 problemen"));
 
   ASSERT_EQ(::mkfifo((dir.Path() / "pipe").c_str(), 0600), 0);
   const std::vector<std::pair<std::string, std::string>> usage = {
       {"-o x.lst pipe", "pipe: cannot read: not an ordinary file"},
       {"--check pipe", "pipe: cannot read: not an ordinary file"},
-      {"--check absent.lst", "absent.lst: cannot read"}, {"", "give the postcode lists"},
-      {"--check good.lst in.csv", "excludes"},           {"--check good.lst -o x.lst", "excludes"},
-      {"--no-such-option in.csv", "no-such-option"},
+      {"--check absent.lst", "absent.lst: cannot read"}, {"", "geef de postnummerlijsten"},
+      {"--check good.lst in.csv", "--check gaat niet samen met INVOER"},           {"--check good.lst -o x.lst", "gaat niet samen met"},
+      {"--no-such-option in.csv", "onverwacht argument: --no-such-option"},
   };
   for (const auto& [args, message] : usage) {
     const ToolRun run = Mklst(dir.Path(), args);

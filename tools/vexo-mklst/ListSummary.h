@@ -1,0 +1,18 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "builder/ListFileBuild.h"
+
+// What vexo-mklst says about a list file, in Dutch.
+namespace vexo::tools {
+
+// --check's report: the problems (the first ones of many), the figures and
+// the verdict, each line starting with "<path>: ".
+void PrintCheckReport(std::ostream& out, const std::string& path, const builder::CheckReport& report);
+
+// "2851 records, 1149 postnummers".
+std::string ShortFigures(const builder::CheckReport& report);
+
+}  // namespace vexo::tools
