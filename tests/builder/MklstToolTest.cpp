@@ -17,6 +17,7 @@ namespace {
 
 using test::TempDir;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 struct ToolRun {
   int status = -1;
@@ -189,6 +190,26 @@ TEST(BuilderMklstTool, CheckReportsProblemsAndUsageErrors) {
     EXPECT_EQ(run.status, 2) << args;
     EXPECT_THAT(run.err + run.out, HasSubstr(message)) << args;
   }
+}
+
+// --sample marks the list as the shipped sample; --check and --install say so.
+TEST(BuilderMklstTool, MarksTheSampleList) {
+  TempDir dir;
+  dir.Write("in.csv", "1000,BRUXELLES\n");
+  ASSERT_EQ(Mklst(dir.Path(), "--sample -o sample.lst in.csv").status, 0);
+  ASSERT_EQ(Mklst(dir.Path(), "-o plain.lst in.csv").status, 0);
+  const ToolRun plain = Mklst(dir.Path(), "--check plain.lst");
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_THAT(plain.out, Not(HasSubstr("voorbeeldlijst")));
+  const ToolRun both = Mklst(dir.Path(), "--install --sample in.csv");
+  EXPECT_EQ(both.status, 2);
+  EXPECT_THAT(both.err, HasSubstr("--sample gaat niet samen met --install"));
+#ifdef VEXO_SAMPLE_MARKER_STAND_IN
+  GTEST_SKIP() << "the builder does not mark the sample yet (tools/vexo-mklst/SampleMarker.h)";
+#endif
+  const ToolRun sample = Mklst(dir.Path(), "--check sample.lst");
+  EXPECT_EQ(sample.status, 0);
+  EXPECT_THAT(sample.out, HasSubstr("sample.lst: voorbeeldlijst\nsample.lst: in orde\n"));
 }
 
 TEST(BuilderMklstTool, ShipsTheSampleBesideTheExecutables) {

@@ -7,9 +7,10 @@
 
 namespace vexo::tools {
 
-int BuildOrSayWhy(const std::vector<std::string>& inputs, builder::BuildResult& result) {
+int BuildOrSayWhy(const std::vector<std::string>& inputs, const builder::BuildOptions& options,
+                  builder::BuildResult& result) {
   try {
-    result = builder::BuildListFileFromPaths(inputs);
+    result = builder::BuildListFileFromPaths(inputs, options);
   } catch (const builder::UnreadableInput& error) {
     std::cerr << "vexo-mklst: " << error.what() << "\nvexo-mklst: niets geschreven\n";
     return kUsageOrUnusableFile;
@@ -22,9 +23,10 @@ int BuildOrSayWhy(const std::vector<std::string>& inputs, builder::BuildResult& 
   return kDoneOrSound;
 }
 
-int BuildTo(const std::vector<std::string>& inputs, const std::string& output) {
+int BuildTo(const std::vector<std::string>& inputs, const builder::BuildOptions& options,
+            const std::string& output) {
   builder::BuildResult result;
-  if (const int status = BuildOrSayWhy(inputs, result); status != kDoneOrSound)
+  if (const int status = BuildOrSayWhy(inputs, options, result); status != kDoneOrSound)
     return status;
   try {
     builder::WriteFileAtomically(output, result.bytes);

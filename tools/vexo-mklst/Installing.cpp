@@ -60,7 +60,7 @@ int InstallList(const std::vector<std::string>& inputs) {
   const std::string target = RealFile(lookup.found);
 
   builder::BuildResult result;
-  if (const int status = BuildOrSayWhy(inputs, result); status != kDoneOrSound) return status;
+  if (const int status = BuildOrSayWhy(inputs, {}, result); status != kDoneOrSound) return status;
 
   const std::string before = DescribeOld(target);
   try {

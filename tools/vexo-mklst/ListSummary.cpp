@@ -1,5 +1,7 @@
 #include "ListSummary.h"
 
+#include "SampleMarker.h"
+
 namespace vexo::tools {
 
 void PrintCheckReport(std::ostream& out, const std::string& path, const builder::CheckReport& report) {
@@ -17,6 +19,7 @@ void PrintCheckReport(std::ostream& out, const std::string& path, const builder:
     out << ", grootste postnummersectie " << report.largestPostcodeSectionKey << " met "
         << report.largestPostcodeSectionRecords << " records";
   out << "; " << report.postcodes << " postnummers\n";
+  if (IsSampleList(report)) out << path << ": voorbeeldlijst\n";
   if (report.sound)
     out << path << ": in orde\n";
   else
@@ -27,6 +30,7 @@ void PrintCheckReport(std::ostream& out, const std::string& path, const builder:
 std::string ShortFigures(const builder::CheckReport& report) {
   std::string text = std::to_string(report.records) + " records, " +
                      std::to_string(report.postcodes) + " postnummers";
+  if (IsSampleList(report)) text += " (voorbeeldlijst)";
   return text;
 }
 

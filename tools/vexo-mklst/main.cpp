@@ -13,6 +13,7 @@
 #include "InstalledDataFile.h"
 #include "Installing.h"
 #include "ListSummary.h"
+#include "SampleMarker.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ using vexo::tools::kDoneOrSound;
 using vexo::tools::kUsageOrUnusableFile;
 
 const std::vector<std::string> kSynopsis = {
-    "vexo-mklst [-o BESTAND] INVOER...",
+    "vexo-mklst [-o BESTAND] [--sample] INVOER...",
     "vexo-mklst --install INVOER...",
     "vexo-mklst --check [BESTAND]",
     "vexo-mklst -h|--help|--version",
@@ -90,10 +91,12 @@ int main(int argc, char** argv) {
   vexo::tools::SpeakDutch(app, kSynopsis, VEXO_VERSION);
   std::string output = "Vexo.lst";
   std::string checkPath;
+  bool sample = false;
   bool install = false;
   std::vector<std::string> inputs;
   auto* outputOption = app.add_option("-o,--output", output, "Het bestand om te schrijven (standaard: Vexo.lst)")
                            ->type_name("BESTAND");
+  auto* sampleOption = app.add_flag("--sample", sample, "Markeert het bestand als de meegeleverde voorbeeldlijst");
   auto* installOption = app.add_flag(
       "--install", install,
       "Vervangt het geïnstalleerde gegevensbestand (zie onder) door het nieuwe");
@@ -103,8 +106,8 @@ int main(int argc, char** argv) {
                           ->expected(0, 1);
   auto* inputOption = app.add_option("INVOER", inputs, "Postnummerlijsten (CSV) om samen te voegen")
                           ->type_name("");
-  checkOption->excludes(outputOption)->excludes(installOption)->excludes(inputOption);
-  installOption->excludes(outputOption);
+  checkOption->excludes(outputOption)->excludes(sampleOption)->excludes(installOption)->excludes(inputOption);
+  installOption->excludes(outputOption)->excludes(sampleOption);
 
   try {
     // CLI11 takes a vector of arguments last first, without the program name.
@@ -125,5 +128,5 @@ int main(int argc, char** argv) {
   if (inputs.empty())
     return UsageError("geef de postnummerlijsten om uit te bouwen, of --check [BESTAND]");
   if (install) return vexo::tools::InstallList(inputs);
-  return vexo::tools::BuildTo(inputs, output);
+  return vexo::tools::BuildTo(inputs, vexo::builder::BuildOptions{.sample = sample}, output);
 }
