@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <unistd.h>
 
 #include "builder/ListFileBuild.h"
 #include "support/TempDir.h"
@@ -25,12 +26,12 @@ struct ToolRun {
   std::string err;
 };
 
-// Runs vexo-mklst in `dir` with the given arguments (no shell quoting needed).
-ToolRun Mklst(const std::filesystem::path& dir, const std::string& args) {
+// Runs `program` in `dir` with the given arguments (no shell quoting needed).
+ToolRun RunTool(const std::string& program, const std::filesystem::path& dir, const std::string& args) {
   TempDir capture;
   const auto out = capture.Path() / "out.txt";
   const auto err = capture.Path() / "err.txt";
-  const std::string command = "cd '" + dir.string() + "' && '" VEXO_MKLST "' " + args + " >'" +
+  const std::string command = "cd '" + dir.string() + "' && '" + program + "' " + args + " >'" +
                               out.string() + "' 2>'" + err.string() + "'";
   const int raw = std::system(command.c_str());
   ToolRun run;
@@ -38,6 +39,10 @@ ToolRun Mklst(const std::filesystem::path& dir, const std::string& args) {
   run.out = ReadInputFile(out.string());
   run.err = ReadInputFile(err.string());
   return run;
+}
+
+ToolRun Mklst(const std::filesystem::path& dir, const std::string& args) {
+  return RunTool(VEXO_MKLST, dir, args);
 }
 
 std::set<std::string> Entries(const std::filesystem::path& dir) {
@@ -216,6 +221,184 @@ TEST(BuilderMklstTool, ShipsTheSampleBesideTheExecutables) {
   const auto shipped = std::filesystem::path(VEXO_BIN_DIR) / "Vexo.lst";
   ASSERT_TRUE(std::filesystem::is_regular_file(shipped));
   EXPECT_EQ(ReadInputFile(shipped.string()), BuildListFileFromPaths({VEXO_SAMPLE_CSV}).bytes);
+}
+
+TEST(BuilderMklstTool, HelpAndVersionInDutch) {
+  TempDir dir;
+  for (const std::string args : {"-h", "--help", "--check x.lst --help", "-o x.lst -h in.csv"}) {
+    const ToolRun run = Mklst(dir.Path(), args);
+    EXPECT_EQ(run.status, 0) << args;
+    EXPECT_EQ(run.err, "") << args;
+    for (const char* part : {"Gebruik:\n  vexo-mklst [-o BESTAND] [--sample] INVOER...\n"
+                             "  vexo-mklst --install INVOER...\n  vexo-mklst --check [BESTAND]\n"
+                             "  vexo-mklst -h|--help|--version\n",
+                             "Argumenten:\n  INVOER ...", "Opties:\n", "Toont deze hulp en stopt",
+                             "Geïnstalleerd gegevensbestand: ", "blijft het oude\nbestand lezen",
+                             "(niet samen met: --install, --check)"})
+      EXPECT_THAT(run.out, HasSubstr(part)) << args;
+    for (const char* english : {"Usage", "Options", "OPTIONS", "Positionals", "Print this help",
+                                "Needs", "Excludes", "REQUIRED", "TEXT", "Display program"})
+      EXPECT_THAT(run.out, Not(HasSubstr(english))) << args;
+  }
+  const ToolRun version = Mklst(dir.Path(), "--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "vexo-mklst " VEXO_VERSION "\n");
+}
+
+TEST(BuilderMklstTool, UsageErrorsInDutch) {
+  TempDir dir;
+  dir.Write("in.csv", "1000,A\n");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", "geef de postnummerlijsten om uit te bouwen, of --check [BESTAND]"},
+      {"--install", "geef de postnummerlijsten om uit te bouwen, of --check [BESTAND]"},
+      {"-o", "--output: de waarde ontbreekt"},
+      {"-o a.lst -o b.lst in.csv", "--output: mag maar één keer"},
+      {"--sample=x in.csv", "--sample: \"x\" is geen geldige waarde"},
+      {"--install -o x.lst in.csv", "--output gaat niet samen met --install"},
+      {"--check x.lst --install", "--install gaat niet samen met --check"},
+      {"--bogus in.csv", "onverwacht argument: --bogus"},
+  };
+  for (const auto& [args, message] : cases) {
+    const ToolRun run = Mklst(dir.Path(), args);
+    EXPECT_EQ(run.status, 2) << args;
+    EXPECT_EQ(run.out, "") << args;
+    EXPECT_EQ(run.err, "vexo-mklst: " + message + "\nMeer uitleg: vexo-mklst --help\n") << args;
+  }
+  EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"in.csv"});
+}
+
+// vexo-mklst as installed: <root>/bin/vexo-mklst, and the list of the Vexo
+// installed with it in <root>/lib/vexo/Vexo.lst.
+class MklstInstalled : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(root_.Path() / "bin");
+    std::filesystem::create_directories(vexoDir_);
+    std::filesystem::copy_file(VEXO_MKLST, tool_);
+    root_.Write("new.csv", kNewList);
+    root_.Write("bad.csv", "1000,A\n12345,X\n");
+  }
+  ToolRun Run(const std::string& args) { return RunTool(tool_.string(), root_.Path(), args); }
+  // The installed file's path as the tool names it: links and "/tmp" resolved.
+  std::string Installed() const { return std::filesystem::canonical(installed_).string(); }
+  static std::string Replaced(const std::string& path, const std::string& before) {
+    return "vexo-mklst: " + path + " vervangen: " + before +
+           " -> 6 records, 3 postnummers\n"
+           "vexo-mklst: een Vexo die al draait, leest het nieuwe bestand pas na een herstart\n";
+  }
+
+  static constexpr const char* kOldList = "1000,BRUXELLES\n";
+  static constexpr const char* kNewList = "1000,BRUXELLES\n2000,ANTWERPEN\n3000,LEUVEN\n";
+  TempDir root_;
+  const std::filesystem::path vexoDir_ = root_.Path() / "lib" / "vexo";
+  const std::filesystem::path installed_ = vexoDir_ / "Vexo.lst";
+  const std::filesystem::path tool_ = root_.Path() / "bin" / "vexo-mklst";
+  const std::string newBytes_ = BuildListFile({{"new.csv", kNewList}}).bytes;
+};
+
+TEST_F(MklstInstalled, ReplacesTheInstalledListAndSaysWithWhat) {
+  root_.Write("lib/vexo/Vexo.lst", BuildListFile({{"old.csv", kOldList}}).bytes);
+  const ToolRun run = Run("--install new.csv");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, Replaced(Installed(), "2 records, 1 postnummers"));
+  EXPECT_EQ(ReadInputFile(installed_.string()), newBytes_);
+  EXPECT_EQ(Entries(vexoDir_), std::set<std::string>{"Vexo.lst"});  // no temporary file left
+
+  // --check without a file checks the installed one.
+  const ToolRun check = Run("--check");
+  EXPECT_EQ(check.status, 0);
+  EXPECT_THAT(check.out, HasSubstr(installed_.string() + ": in orde\n"));
+}
+
+TEST_F(MklstInstalled, AnUnsoundOldFileIsNamedSo) {
+  root_.Write("lib/vexo/Vexo.lst", std::string(20000, '\x01'));  // 9026 problems, as --check says
+  const ToolRun unsound = Run("--install new.csv");
+  EXPECT_EQ(unsound.status, 0) << unsound.err;
+  EXPECT_EQ(unsound.out, Replaced(Installed(), "een ongeldig bestand (9026 problemen)"));
+  EXPECT_EQ(ReadInputFile(installed_.string()), newBytes_);
+  EXPECT_EQ(Run("--check").status, 0);
+}
+
+TEST_F(MklstInstalled, AnUnreadableOldFileIsNamedSo) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads a file without read permission";
+  root_.Write("lib/vexo/Vexo.lst", BuildListFile({{"old.csv", kOldList}}).bytes);
+  ASSERT_EQ(::chmod(installed_.c_str(), 0200), 0);
+  const ToolRun unreadable = Run("--install new.csv");
+  EXPECT_EQ(unreadable.status, 0) << unreadable.err;
+  EXPECT_EQ(unreadable.out, Replaced(Installed(), "een onleesbaar bestand"));
+}
+
+// A link to the list (as a package may set one up) stays a link: the real file
+// is replaced in its own directory.
+TEST_F(MklstInstalled, FollowsALinkToTheRealFile) {
+  std::filesystem::create_directory(root_.Path() / "data");
+  const std::string real = root_.Write("data/real.lst", BuildListFile({{"old.csv", kOldList}}).bytes);
+  std::filesystem::create_symlink(real, installed_);
+  const ToolRun run = Run("--install new.csv");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, Replaced(std::filesystem::canonical(real).string(), "2 records, 1 postnummers"));
+  EXPECT_TRUE(std::filesystem::is_symlink(installed_));
+  EXPECT_EQ(ReadInputFile(real), newBytes_);
+  EXPECT_EQ(Entries(root_.Path() / "data"), std::set<std::string>{"real.lst"});
+}
+
+TEST_F(MklstInstalled, ABadInputChangesNothing) {
+  const std::string old = BuildListFile({{"old.csv", kOldList}}).bytes;
+  root_.Write("lib/vexo/Vexo.lst", old);
+  for (const std::string args : {"--install bad.csv", "--install new.csv absent.csv"}) {
+    const ToolRun run = Run(args);
+    EXPECT_EQ(run.status, args == "--install bad.csv" ? 1 : 2) << args;
+    EXPECT_EQ(run.out, "") << args;
+    EXPECT_THAT(run.err, HasSubstr("vexo-mklst: niets geschreven\n")) << args;
+    EXPECT_EQ(ReadInputFile(installed_.string()), old) << args;
+    EXPECT_EQ(Entries(vexoDir_), std::set<std::string>{"Vexo.lst"}) << args;
+  }
+}
+
+TEST_F(MklstInstalled, WithoutTheRightToWriteChangesNothing) {
+  if (::geteuid() == 0)
+    GTEST_SKIP() << "root may write in a read-only directory; run the tests as a user for this case";
+  const std::string old = BuildListFile({{"old.csv", kOldList}}).bytes;
+  root_.Write("lib/vexo/Vexo.lst", old);
+  ASSERT_EQ(::chmod(vexoDir_.c_str(), 0555), 0);
+  const ToolRun run = Run("--install new.csv");
+  ::chmod(vexoDir_.c_str(), 0755);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_THAT(run.err, HasSubstr("vexo-mklst: geen schrijfrecht in " +
+                                 std::filesystem::canonical(vexoDir_).string() +
+                                 ", niets veranderd; probeer het opnieuw met sudo ("));
+  EXPECT_EQ(ReadInputFile(installed_.string()), old);
+  EXPECT_EQ(Entries(vexoDir_), std::set<std::string>{"Vexo.lst"});
+}
+
+TEST_F(MklstInstalled, WithoutAnInstalledListCreatesNone) {
+  const std::string looked = "(gezocht: " + (root_.Path() / "bin" / "Vexo.lst").string() + " of " +
+                             installed_.string() + ")";
+  const ToolRun install = Run("--install new.csv");
+  EXPECT_EQ(install.status, 2);
+  EXPECT_EQ(install.err, "vexo-mklst: geen geïnstalleerd gegevensbestand gevonden " + looked +
+                             "; --install vervangt alleen een bestaand bestand\n");
+  EXPECT_TRUE(Entries(vexoDir_).empty());
+  EXPECT_EQ(Entries(root_.Path() / "bin"), std::set<std::string>{"vexo-mklst"});
+
+  const ToolRun check = Run("--check");
+  EXPECT_EQ(check.status, 2);
+  EXPECT_EQ(check.err, "vexo-mklst: geen geïnstalleerd gegevensbestand gevonden " + looked +
+                           "; geef het bestand: --check BESTAND\n");
+  EXPECT_THAT(Run("--help").out, HasSubstr("Geïnstalleerd gegevensbestand: geen gevonden " + looked));
+}
+
+// The copy beside the tool (the build tree, the Windows folder) comes first.
+TEST_F(MklstInstalled, PrefersTheListBesideTheTool) {
+  root_.Write("lib/vexo/Vexo.lst", "untouched");
+  root_.Write("bin/Vexo.lst", BuildListFile({{"old.csv", kOldList}}).bytes);
+  const ToolRun run = Run("--install new.csv");
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string beside = std::filesystem::canonical(root_.Path() / "bin" / "Vexo.lst").string();
+  EXPECT_EQ(run.out, Replaced(beside, "2 records, 1 postnummers"));
+  EXPECT_EQ(ReadInputFile(beside), newBytes_);
+  EXPECT_EQ(ReadInputFile(installed_.string()), "untouched");
 }
 
 }  // namespace
