@@ -66,34 +66,34 @@ TEST(BuilderMklstTool, BadInputWritesNothingAndSaysWhy) {
        {{"in.csv", "1000,BRUXELLES\n12345,X\n"}},
        "-o out.lst in.csv",
        1,
-       "in.csv:2: postcode \"12345\" is not four digits"},
+       "in.csv:2: postnummer \"12345\" is geen vier cijfers"},
       {"character outside Windows-1252",
        {{"in.csv",
          "1000,Wroc\xC5\x82"
          "aw\n"}},
        "in.csv",
        1,
-       "in.csv:1: the locality \"Wrocław\" holds \"ł\""},
+       "in.csv:1: de plaats \"Wrocław\" bevat \"ł\""},
       {"record over 255 bytes",
        {{"in.csv", "1000," + std::string(251, 'x') + "\n"}},
        "in.csv",
        1,
-       "in.csv:1: the record of"},
+       "in.csv:1: het record van"},
       {"bad second input",
        {{"a.csv", "1000,A\n"}, {"b.csv", "2000,B\n20x0,C\n"}},
        "-o out.lst a.csv b.csv",
        1,
-       "b.csv:2: postcode \"20x0\""},
+       "b.csv:2: postnummer \"20x0\""},
       {"missing input",
        {{"a.csv", "1000,A\n"}},
        "-o out.lst a.csv absent.csv",
        2,
-       "absent.csv: cannot read: No such file or directory"},
+       "absent.csv: kan niet lezen: No such file or directory"},
       {"directory as input",
        {{"a.csv", "1000,A\n"}},
        "-o out.lst a.csv .",
        2,
-       ".: cannot read: not an ordinary file"},
+       ".: kan niet lezen: not an ordinary file"},
       {"output folder missing",
        {{"a.csv", "1000,A\n"}},
        "-o nowhere/out.lst a.csv",
@@ -140,7 +140,7 @@ TEST(BuilderMklstTool, BuildsReadableFilesAndChecksThem) {
 
   const ToolRun build = Mklst(dir.Path(), "fr.csv nl.csv");  // -o Vexo.lst by default
   EXPECT_EQ(build.status, 0) << build.err;
-  EXPECT_THAT(build.err, HasSubstr("waarschuwing: fr.csv:2: postcode 0612 is below 1000"));
+  EXPECT_THAT(build.err, HasSubstr("waarschuwing: fr.csv:2: postnummer 0612 ligt onder 1000"));
   const auto path = dir.Path() / "Vexo.lst";
   EXPECT_EQ(ReadInputFile(path.string()), BuildListFile({{"fr.csv", fr}, {"nl.csv", nl}}).bytes);
 
@@ -169,7 +169,7 @@ TEST(BuilderMklstTool, CheckReportsProblemsAndUsageErrors) {
 
   const ToolRun check = Mklst(dir.Path(), "--check broken.lst");
   EXPECT_EQ(check.status, 1);
-  EXPECT_THAT(check.out, HasSubstr("broken.lst: section 91 (from position"));
+  EXPECT_THAT(check.out, HasSubstr("broken.lst: sectie 91 (vanaf positie"));
   EXPECT_THAT(check.out, HasSubstr("broken.lst: 1 probleem"));
 
   // Any bytes at all: every key byte below 65 and every letter section outside
@@ -184,9 +184,9 @@ TEST(BuilderMklstTool, CheckReportsProblemsAndUsageErrors) {
 
   ASSERT_EQ(::mkfifo((dir.Path() / "pipe").c_str(), 0600), 0);
   const std::vector<std::pair<std::string, std::string>> usage = {
-      {"-o x.lst pipe", "pipe: cannot read: not an ordinary file"},
-      {"--check pipe", "pipe: cannot read: not an ordinary file"},
-      {"--check absent.lst", "absent.lst: cannot read"}, {"", "geef de postnummerlijsten"},
+      {"-o x.lst pipe", "pipe: kan niet lezen: not an ordinary file"},
+      {"--check pipe", "pipe: kan niet lezen: not an ordinary file"},
+      {"--check absent.lst", "absent.lst: kan niet lezen"}, {"", "geef de postnummerlijsten"},
       {"--check good.lst in.csv", "--check gaat niet samen met INVOER"},           {"--check good.lst -o x.lst", "gaat niet samen met"},
       {"--no-such-option in.csv", "onverwacht argument: --no-such-option"},
   };

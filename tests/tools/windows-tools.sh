@@ -47,7 +47,7 @@ printf '1000 Brussel\n1000 Bruxelles\n' >want-bru
 expect "name prefix, path with slashes" 0 want-bru "" -- "$query" --data "$PWD/Liège données/Test.lst" bru
 expect "missing data file" 2 "" "niet gevonden" -- "$query" --data "Nergens.lst" 4000
 printf '1000,A\n12345,X\n' >bad.csv
-expect "mklst bad input" 1 "" "bad.csv:2: postcode" -- "$mklst" -o bad.lst bad.csv
+expect "mklst bad input" 1 "" "bad.csv:2: postnummer" -- "$mklst" -o bad.lst bad.csv
 [[ ! -e bad.lst ]] || { echo "FAIL mklst bad input: bad.lst written"; failures=$((failures + 1)); }
 
 # Beside the executable: Vexo.lst built from the sample list.
