@@ -19,6 +19,8 @@ PACKAGES=(
   locales
   # the Windows program's icon, drawn from packaging/vexo.svg
   librsvg2-bin icoutils
+  # the tools' man pages, from packaging/man/*.1.scd
+  scdoc
 )
 
 missing=()
