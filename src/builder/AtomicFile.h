@@ -10,7 +10,8 @@ namespace vexo::builder {
 // permission, a read-only file system), which more input cannot fix.
 class AtomicWriteError : public std::runtime_error {
  public:
-  AtomicWriteError(const std::string& what, bool denied) : std::runtime_error(what), denied_(denied) {}
+  AtomicWriteError(const std::string& what, bool denied)
+      : std::runtime_error(what), denied_(denied) {}
   bool Denied() const { return denied_; }
 
  private:

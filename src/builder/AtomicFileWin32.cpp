@@ -21,7 +21,8 @@ namespace {
 
 void WriteFileAtomically(const std::string& path, const std::string& bytes) {
   const std::wstring target = WidenUtf8(path);
-  if (target.empty()) throw AtomicWriteError(path + ": kan niet schrijven: de naam is geen geldige UTF-8", false);
+  if (target.empty())
+    throw AtomicWriteError(path + ": kan niet schrijven: de naam is geen geldige UTF-8", false);
   const std::filesystem::path targetPath(target);
   const std::filesystem::path directory =
       targetPath.parent_path().empty() ? std::filesystem::path(L".") : targetPath.parent_path();
@@ -39,7 +40,8 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
     if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
   }
   if (handle == INVALID_HANDLE_VALUE)
-    Fail(path, "geen tijdelijk bestand maken in " + NarrowToUtf8(directory.wstring()), GetLastError());
+    Fail(path, "geen tijdelijk bestand maken in " + NarrowToUtf8(directory.wstring()),
+         GetLastError());
 
   auto abandon = [&](const std::string& what, DWORD error) {
     CloseHandle(handle);
@@ -52,7 +54,8 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
     const size_t left = bytes.size() - written;
     const DWORD chunk = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
     DWORD n = 0;
-    if (!WriteFile(handle, bytes.data() + written, chunk, &n, nullptr)) abandon("niet schrijven", GetLastError());
+    if (!WriteFile(handle, bytes.data() + written, chunk, &n, nullptr))
+      abandon("niet schrijven", GetLastError());
     written += n;
   }
   if (!FlushFileBuffers(handle)) abandon("niet schrijven", GetLastError());

@@ -77,7 +77,8 @@ class CsvScanner {
     ++pos_;  // the opening quote
     std::u32string field;
     while (true) {
-      if (AtEnd()) throw CsvError(openingLine, "een veld tussen aanhalingstekens wordt nooit gesloten");
+      if (AtEnd())
+        throw CsvError(openingLine, "een veld tussen aanhalingstekens wordt nooit gesloten");
       const char32_t ch = text_[pos_];
       if (ch == U'"') {
         if (pos_ + 1 < text_.size() && text_[pos_ + 1] == U'"') {

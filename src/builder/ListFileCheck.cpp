@@ -117,7 +117,8 @@ class Checker {
       if (length == 0) return;
       if (pos + length > size_) {
         Problem("positie " + std::to_string(pos) + ": een record van " + std::to_string(length) +
-                " bytes in sectie " + SectionKeyName(key) + " loopt voorbij het einde van het bestand");
+                " bytes in sectie " + SectionKeyName(key) +
+                " loopt voorbij het einde van het bestand");
         return;
       }
       section.records.push_back(MakeRecord(pos, bytes_.substr(static_cast<size_t>(pos), length)));

@@ -99,8 +99,9 @@ class ListReader {
   // as bpost does, so the two kinds of lists merge.
   Locality ProjectRow(const CsvRow& row) const {
     if (row.fields.size() < 2 || row.fields.size() > 3)
-      Fail(row.line, "postcode;locality;municipality verwacht (postnummer, plaats, gemeente), maar " +
-                         std::to_string(row.fields.size()) + " kolommen gevonden");
+      Fail(row.line,
+           "postcode;locality;municipality verwacht (postnummer, plaats, gemeente), maar " +
+               std::to_string(row.fields.size()) + " kolommen gevonden");
     const std::u32string locality = TidyName(row.fields[1]);
     const std::u32string municipality = row.fields.size() == 3 ? TidyName(row.fields[2]) : U"";
     const bool isMain = municipality.empty() || ToLower1252(municipality) == ToLower1252(locality);
@@ -115,8 +116,8 @@ class ListReader {
     if (name.empty()) Fail(row.line, "de plaats is leeg");
     for (char32_t ch : name) {
       if (ch < 0x20 || ch == 0x7F || (ch >= 0x80 && ch <= 0x9F))
-        Fail(row.line, "de plaats \"" + ToUtf8(name) + "\" bevat een stuurteken (" +
-                           CodePoint(ch) + ")");
+        Fail(row.line,
+             "de plaats \"" + ToUtf8(name) + "\" bevat een stuurteken (" + CodePoint(ch) + ")");
       if (!EncodeCp1252(ch))
         Fail(row.line, "de plaats \"" + ToUtf8(name) + "\" bevat \"" +
                            ToUtf8(std::u32string(1, ch)) + "\" (" + CodePoint(ch) +

@@ -164,9 +164,11 @@ TEST(BuilderBuild, RefusesBadLinesNamingFileAndLine) {
        "in.csv:1: de plaats \"Bru\x01xelles\" bevat een "
        "stuurteken (U+0001)"},
       {"1000,Bru\xC2\x81xelles\n", "stuurteken (U+0081)"},
-      {"1000,x\n1000," + name250 + "y\n", "in.csv:2: het record van \"" + name250 +
-                                              "y\" is 256 bytes lang; een record bevat hoogstens 255"},
-      {"1000,x\n1000,\"BRUXELLES\n", "in.csv:2: een veld tussen aanhalingstekens wordt nooit gesloten"},
+      {"1000,x\n1000," + name250 + "y\n",
+       "in.csv:2: het record van \"" + name250 +
+           "y\" is 256 bytes lang; een record bevat hoogstens 255"},
+      {"1000,x\n1000,\"BRUXELLES\n",
+       "in.csv:2: een veld tussen aanhalingstekens wordt nooit gesloten"},
       {"postcode;locality;municipality\n1000;A;B;C\n",
        "in.csv:2: postcode;locality;municipality verwacht (postnummer, plaats, gemeente), "
        "maar 4 kolommen gevonden"},

@@ -68,8 +68,9 @@ TEST(BuilderCheck, ReportsEachKindOfDamageWithItsPosition) {
                    "een record van 20 bytes in sectie 92 loopt voorbij het einde van het bestand"});
   cases.push_back({"key byte below 65", SoundFile().Key(1001, 40).Bytes(),
                    "positie 2: postnummer 1001 heeft sleutelbyte 40, onder 65"});
-  cases.push_back({"postcode without records", SoundFile().Key(1001, 91).Bytes(),
-                   "positie 2: postnummer 1001 verwijst naar sectie 91, die er geen record van bevat"});
+  cases.push_back(
+      {"postcode without records", SoundFile().Key(1001, 91).Bytes(),
+       "positie 2: postnummer 1001 verwijst naar sectie 91, die er geen record van bevat"});
   cases.push_back(
       {"no postcode",
        SoundFile().Section(91, {"1000 BRUXELLES", "BRUXELLES", "7190 ÉCAUSSINNES"}).Bytes(),

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
-#include <unistd.h>
 
 #include "builder/ListFileBuild.h"
 #include "support/TempDir.h"
@@ -27,7 +27,8 @@ struct ToolRun {
 };
 
 // Runs `program` in `dir` with the given arguments (no shell quoting needed).
-ToolRun RunTool(const std::string& program, const std::filesystem::path& dir, const std::string& args) {
+ToolRun RunTool(const std::string& program, const std::filesystem::path& dir,
+                const std::string& args) {
   TempDir capture;
   const auto out = capture.Path() / "out.txt";
   const auto err = capture.Path() / "err.txt";
@@ -186,8 +187,10 @@ TEST(BuilderMklstTool, CheckReportsProblemsAndUsageErrors) {
   const std::vector<std::pair<std::string, std::string>> usage = {
       {"-o x.lst pipe", "pipe: kan niet lezen: not an ordinary file"},
       {"--check pipe", "pipe: kan niet lezen: not an ordinary file"},
-      {"--check absent.lst", "absent.lst: kan niet lezen"}, {"", "geef de postnummerlijsten"},
-      {"--check good.lst in.csv", "--check gaat niet samen met INVOER"},           {"--check good.lst -o x.lst", "gaat niet samen met"},
+      {"--check absent.lst", "absent.lst: kan niet lezen"},
+      {"", "geef de postnummerlijsten"},
+      {"--check good.lst in.csv", "--check gaat niet samen met INVOER"},
+      {"--check good.lst -o x.lst", "gaat niet samen met"},
       {"--no-such-option in.csv", "onverwacht argument: --no-such-option"},
   };
   for (const auto& [args, message] : usage) {
@@ -332,11 +335,13 @@ TEST_F(MklstInstalled, AnUnreadableOldFileIsNamedSo) {
 // is replaced in its own directory.
 TEST_F(MklstInstalled, FollowsALinkToTheRealFile) {
   std::filesystem::create_directory(root_.Path() / "data");
-  const std::string real = root_.Write("data/real.lst", BuildListFile({{"old.csv", kOldList}}).bytes);
+  const std::string real =
+      root_.Write("data/real.lst", BuildListFile({{"old.csv", kOldList}}).bytes);
   std::filesystem::create_symlink(real, installed_);
   const ToolRun run = Run("--install new.csv");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, Replaced(std::filesystem::canonical(real).string(), "2 records, 1 postnummers"));
+  EXPECT_EQ(run.out,
+            Replaced(std::filesystem::canonical(real).string(), "2 records, 1 postnummers"));
   EXPECT_TRUE(std::filesystem::is_symlink(installed_));
   EXPECT_EQ(ReadInputFile(real), newBytes_);
   EXPECT_EQ(Entries(root_.Path() / "data"), std::set<std::string>{"real.lst"});
@@ -357,7 +362,8 @@ TEST_F(MklstInstalled, ABadInputChangesNothing) {
 
 TEST_F(MklstInstalled, WithoutTheRightToWriteChangesNothing) {
   if (::geteuid() == 0)
-    GTEST_SKIP() << "root may write in a read-only directory; run the tests as a user for this case";
+    GTEST_SKIP()
+        << "root may write in a read-only directory; run the tests as a user for this case";
   const std::string old = BuildListFile({{"old.csv", kOldList}}).bytes;
   root_.Write("lib/vexo/Vexo.lst", old);
   ASSERT_EQ(::chmod(vexoDir_.c_str(), 0555), 0);
@@ -386,7 +392,8 @@ TEST_F(MklstInstalled, WithoutAnInstalledListCreatesNone) {
   EXPECT_EQ(check.status, 2);
   EXPECT_EQ(check.err, "vexo-mklst: geen geïnstalleerd gegevensbestand gevonden " + looked +
                            "; geef het bestand: --check BESTAND\n");
-  EXPECT_THAT(Run("--help").out, HasSubstr("Geïnstalleerd gegevensbestand: geen gevonden " + looked));
+  EXPECT_THAT(Run("--help").out,
+              HasSubstr("Geïnstalleerd gegevensbestand: geen gevonden " + looked));
 }
 
 // The copy beside the tool (the build tree, the Windows folder) comes first.

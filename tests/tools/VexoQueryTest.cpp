@@ -112,8 +112,8 @@ TEST_F(VexoQuery, Contract) {
       {{"--", "bru"}, 0, "1000 BRUSSEL\n8000 BRUGGE\n1000 BRUXELLES\n", 0},
       {{"--", "-h"}, 1, "", 1, "letter A tot Z"},      // after "--" a text like any other
       {{"--", "-hamme"}, 1, "", 1, "letter A tot Z"},  // searched, not a usage error
-      {{"1.00"}, 1, "", 1, "geen postnummer 1.00"},  // a number under LC_ALL=C
-      {{"1,00"}, 1, "", 1, "letter A tot Z"},        // not one
+      {{"1.00"}, 1, "", 1, "geen postnummer 1.00"},    // a number under LC_ALL=C
+      {{"1,00"}, 1, "", 1, "letter A tot Z"},          // not one
       {{"9999"}, 1, "", 1, "geen postnummer 9999"},
       {{"xyz"}, 1, "", 1, "geen gemeente begint met \"xyz\""},
       {{"b["}, 1, "", 1, "ongeldig zoekpatroon"},
@@ -142,8 +142,10 @@ TEST_F(VexoQuery, Contract) {
 TEST_F(VexoQuery, UsageErrorsInDutch) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--more", "1", "b"}, "vexo-query: --more kan alleen samen met --rows\n"},
-      {{"--rows", "x", "b"}, "vexo-query: --rows: \"x\" is geen geheel getal van 0 tot en met 32767\n"},
-      {{"--rows", "-1", "b"}, "vexo-query: --rows: \"-1\" is geen geheel getal van 0 tot en met 32767\n"},
+      {{"--rows", "x", "b"},
+       "vexo-query: --rows: \"x\" is geen geheel getal van 0 tot en met 32767\n"},
+      {{"--rows", "-1", "b"},
+       "vexo-query: --rows: \"-1\" is geen geheel getal van 0 tot en met 32767\n"},
       {{"--rows", "32768", "b"},
        "vexo-query: --rows: \"32768\" is geen geheel getal van 0 tot en met 32767\n"},
       {{"--rows"}, "vexo-query: --rows: de waarde ontbreekt\n"},
@@ -178,16 +180,18 @@ void ExpectNoEnglishHelp(const std::string& text) {
 }
 
 TEST_F(VexoQuery, HelpAndVersion) {
-  const std::vector<std::string> helps[] = {{"-h"}, {"--help"}, {"--rows", "1", "-h"}, {"--data", "x", "--help"}};
+  const std::vector<std::string> helps[] = {
+      {"-h"}, {"--help"}, {"--rows", "1", "-h"}, {"--data", "x", "--help"}};
   for (const auto& args : helps) {
     SCOPED_TRACE(::testing::PrintToString(args));
     const Result result = RunProgram(VEXO_QUERY_PATH, args);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    for (const char* line : {"Gebruik:\n  vexo-query [--data BESTAND] [--rows N [--more K]] [--] [TEKST]\n"
-                             "  vexo-query -h|--help\n  vexo-query --version\n",
-                             "Opties:", "-h,--help", "Toont deze hulp en stopt", "--version",
-                             "--more K", "(vereist: --rows)", "Standaard gegevensbestand: "})
+    for (const char* line :
+         {"Gebruik:\n  vexo-query [--data BESTAND] [--rows N [--more K]] [--] [TEKST]\n"
+          "  vexo-query -h|--help\n  vexo-query --version\n",
+          "Opties:", "-h,--help", "Toont deze hulp en stopt", "--version", "--more K",
+          "(vereist: --rows)", "Standaard gegevensbestand: "})
       EXPECT_NE(result.out.find(line), std::string::npos) << line << " missing in:\n" << result.out;
     ExpectNoEnglishHelp(result.out);
   }

@@ -12,7 +12,8 @@ bool StartsWith(const std::string& text, const std::string& start) {
 
 // The text between `before` and `after` (or the end when `after` is empty);
 // empty when `before` is missing.
-std::string Between(const std::string& text, const std::string& before, const std::string& after = "") {
+std::string Between(const std::string& text, const std::string& before,
+                    const std::string& after = "") {
   const size_t start = text.find(before);
   if (start == std::string::npos) return {};
   const size_t from = start + before.size();
@@ -60,7 +61,8 @@ std::string Unconvertible(const std::string& text) {
     const std::string rest = Between(text, "Could not convert: ");
     const size_t equals = rest.find(" = ");
     if (equals != std::string::npos)
-      return rest.substr(0, equals) + ": \"" + rest.substr(equals + 3) + "\" is geen geldige waarde";
+      return rest.substr(0, equals) + ": \"" + rest.substr(equals + 3) +
+             "\" is geen geldige waarde";
   }
   const std::string value = Between(text, "The value ", " is not an allowed value for ");
   const std::string name = Between(text, " is not an allowed value for ");
@@ -135,7 +137,8 @@ std::string DutchFormatter::make_option_desc(const CLI::Option* option) const {
       joined += (joined.empty() ? "" : ", ") + other->get_name();
     return joined;
   };
-  if (!option->get_needs().empty()) text += " (" + get_label("Needs") + ": " + names(option->get_needs()) + ")";
+  if (!option->get_needs().empty())
+    text += " (" + get_label("Needs") + ": " + names(option->get_needs()) + ")";
   if (!option->get_excludes().empty())
     text += " (" + get_label("Excludes") + ": " + names(option->get_excludes()) + ")";
   return text;

@@ -17,7 +17,9 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash + 1);
 }
 
-bool IsSeparator(char ch) { return ch == '/' || ch == kPathSeparator; }
+bool IsSeparator(char ch) {
+  return ch == '/' || ch == kPathSeparator;
+}
 
 // `directory` (ending in a separator) joined with a relative path; each leading
 // "../" takes a name off the directory, which is exact here since the

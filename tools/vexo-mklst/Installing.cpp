@@ -43,7 +43,8 @@ std::string DescribeOld(const std::string& path) {
   const builder::CheckReport report = builder::CheckListFile(bytes);
   if (!report.sound) {
     const size_t count = report.problems.size();
-    return "een ongeldig bestand (" + std::to_string(count) + (count == 1 ? " probleem)" : " problemen)");
+    return "een ongeldig bestand (" + std::to_string(count) +
+           (count == 1 ? " probleem)" : " problemen)");
   }
   return ShortFigures(report);
 }

@@ -4,7 +4,8 @@
 
 namespace vexo::tools {
 
-void PrintCheckReport(std::ostream& out, const std::string& path, const builder::CheckReport& report) {
+void PrintCheckReport(std::ostream& out, const std::string& path,
+                      const builder::CheckReport& report) {
   // A file that is no list file at all has thousands; the first ones tell the story.
   constexpr size_t kShownProblems = 200;
   for (size_t i = 0; i < report.problems.size() && i < kShownProblems; ++i)

@@ -94,19 +94,25 @@ int main(int argc, char** argv) {
   bool sample = false;
   bool install = false;
   std::vector<std::string> inputs;
-  auto* outputOption = app.add_option("-o,--output", output, "Het bestand om te schrijven (standaard: Vexo.lst)")
-                           ->type_name("BESTAND");
-  auto* sampleOption = app.add_flag("--sample", sample, "Markeert het bestand als de meegeleverde voorbeeldlijst");
-  auto* installOption = app.add_flag(
-      "--install", install,
-      "Vervangt het geïnstalleerde gegevensbestand (zie onder) door het nieuwe");
-  auto* checkOption = app.add_option("--check", checkPath,
-                                     "Controleert het bestand (standaard: het geïnstalleerde) en vat het samen")
-                          ->type_name("[BESTAND]")
-                          ->expected(0, 1);
-  auto* inputOption = app.add_option("INVOER", inputs, "Postnummerlijsten (CSV) om samen te voegen")
-                          ->type_name("");
-  checkOption->excludes(outputOption)->excludes(sampleOption)->excludes(installOption)->excludes(inputOption);
+  auto* outputOption =
+      app.add_option("-o,--output", output, "Het bestand om te schrijven (standaard: Vexo.lst)")
+          ->type_name("BESTAND");
+  auto* sampleOption =
+      app.add_flag("--sample", sample, "Markeert het bestand als de meegeleverde voorbeeldlijst");
+  auto* installOption =
+      app.add_flag("--install", install,
+                   "Vervangt het geïnstalleerde gegevensbestand (zie onder) door het nieuwe");
+  auto* checkOption =
+      app.add_option("--check", checkPath,
+                     "Controleert het bestand (standaard: het geïnstalleerde) en vat het samen")
+          ->type_name("[BESTAND]")
+          ->expected(0, 1);
+  auto* inputOption =
+      app.add_option("INVOER", inputs, "Postnummerlijsten (CSV) om samen te voegen")->type_name("");
+  checkOption->excludes(outputOption)
+      ->excludes(sampleOption)
+      ->excludes(installOption)
+      ->excludes(inputOption);
   installOption->excludes(outputOption)->excludes(sampleOption);
 
   try {

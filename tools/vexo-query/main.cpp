@@ -65,7 +65,8 @@ std::vector<std::string> SplitOffText(const std::vector<std::string>& argv, Argu
       if (textAt < argc) arguments.text = argv[textAt];
       if (textAt + 1 < argc) {
         // CLI11 keeps arguments last first, and names them in that order reversed.
-        std::vector<std::string> extras(argv.rbegin(), argv.rend() - static_cast<std::ptrdiff_t>(textAt + 1));
+        std::vector<std::string> extras(argv.rbegin(),
+                                        argv.rend() - static_cast<std::ptrdiff_t>(textAt + 1));
         throw CLI::ExtrasError(extras);
       }
       break;
@@ -85,7 +86,9 @@ std::string Footer() {
       "Zonder --data leest vexo-query het gegevensbestand van het Vexo-programma dat\n"
       "ermee geïnstalleerd is: Vexo.lst naast vexo-query, anders in Vexo's eigen map.\n";
   if (lookup.found.empty())
-    footer += "Standaard gegevensbestand: geen gevonden (gezocht: " + vexo::tools::TriedPlaces(lookup) + ")\n";
+    footer +=
+        "Standaard gegevensbestand: geen gevonden (gezocht: " + vexo::tools::TriedPlaces(lookup) +
+        ")\n";
   else
     footer += "Standaard gegevensbestand: " + lookup.found + "\n";
   footer +=
@@ -161,8 +164,9 @@ int main(int argc, char** argv) {
   app.allow_windows_style_options(false);  // "/path" is a file, not an option
   vexo::tools::SpeakDutch(app, kSynopsis, VEXO_VERSION);
   Arguments arguments;
-  auto* data = app.add_option("--data", arguments.data, "Het gegevensbestand (standaard: zie onder)")
-                   ->type_name("BESTAND");
+  auto* data =
+      app.add_option("--data", arguments.data, "Het gegevensbestand (standaard: zie onder)")
+          ->type_name("BESTAND");
   auto* rows = app.add_option("--rows", arguments.rows, "Alleen de eerste lading met RowCapacity N")
                    ->type_name("N")
                    ->check(CLI::Range(0, 32767));
@@ -185,9 +189,10 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     return UsageError(vexo::tools::DutchParseError(error));
   } catch (const AmbiguousHelpFlag& error) {
-    return UsageError("\"" + std::string(error.what()) +
-                      "\" is geen optie; een zoektekst die met -h begint komt na --, zo: vexo-query -- " +
-                      error.what());
+    return UsageError(
+        "\"" + std::string(error.what()) +
+        "\" is geen optie; een zoektekst die met -h begint komt na --, zo: vexo-query -- " +
+        error.what());
   }
 
   if (data->count() == 0) {
