@@ -48,7 +48,8 @@ class SignalGuard {
 };
 
 [[noreturn]] void Fail(const std::string& path, const std::string& what, int error) {
-  throw std::runtime_error(path + ": cannot " + what + ": " + std::strerror(error));
+  const bool denied = error == EACCES || error == EPERM || error == EROFS;
+  throw AtomicWriteError(path + ": kan " + what + ": " + std::strerror(error), denied);
 }
 
 }  // namespace
@@ -61,7 +62,7 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
 
   SignalGuard guard;
   const int fd = ::mkstemp(tempPath.data());
-  if (fd < 0) Fail(path, "create a temporary file in " + directory.string(), errno);
+  if (fd < 0) Fail(path, "geen tijdelijk bestand maken in " + directory.string(), errno);
   guard.Arm(tempPath);
 
   auto abandon = [&](const std::string& what, int error) {
@@ -73,27 +74,27 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
   // mkstemp makes the file private; a data file is as readable as any other.
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  if (::fchmod(fd, 0666 & ~mask) != 0) abandon("set permissions", errno);
+  if (::fchmod(fd, 0666 & ~mask) != 0) abandon("de rechten niet zetten", errno);
 
   size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
     if (n < 0) {
       if (errno == EINTR) continue;
-      abandon("write", errno);
+      abandon("niet schrijven", errno);
     }
     written += static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0) abandon("write", errno);
+  if (::fsync(fd) != 0) abandon("niet schrijven", errno);
   if (::close(fd) != 0) {
     const int error = errno;
     ::unlink(tempPath.c_str());
-    Fail(path, "write", error);
+    Fail(path, "niet schrijven", error);
   }
   if (::rename(tempPath.c_str(), path.c_str()) != 0) {
     const int error = errno;
     ::unlink(tempPath.c_str());
-    Fail(path, "replace", error);
+    Fail(path, "niet vervangen", error);
   }
 }
 

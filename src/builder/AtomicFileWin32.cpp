@@ -13,14 +13,16 @@ namespace vexo::builder {
 namespace {
 
 [[noreturn]] void Fail(const std::string& path, const std::string& what, DWORD error) {
-  throw std::runtime_error(path + ": cannot " + what + ": " + SystemErrorText(error));
+  const bool denied = error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT;
+  throw AtomicWriteError(path + ": kan " + what + ": " + SystemErrorText(error), denied);
 }
 
 }  // namespace
 
 void WriteFileAtomically(const std::string& path, const std::string& bytes) {
   const std::wstring target = WidenUtf8(path);
-  if (target.empty()) throw std::runtime_error(path + ": cannot write: the name is not valid UTF-8");
+  if (target.empty())
+    throw AtomicWriteError(path + ": kan niet schrijven: de naam is geen geldige UTF-8", false);
   const std::filesystem::path targetPath(target);
   const std::filesystem::path directory =
       targetPath.parent_path().empty() ? std::filesystem::path(L".") : targetPath.parent_path();
@@ -38,7 +40,8 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
     if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
   }
   if (handle == INVALID_HANDLE_VALUE)
-    Fail(path, "create a temporary file in " + NarrowToUtf8(directory.wstring()), GetLastError());
+    Fail(path, "geen tijdelijk bestand maken in " + NarrowToUtf8(directory.wstring()),
+         GetLastError());
 
   auto abandon = [&](const std::string& what, DWORD error) {
     CloseHandle(handle);
@@ -51,19 +54,20 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
     const size_t left = bytes.size() - written;
     const DWORD chunk = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
     DWORD n = 0;
-    if (!WriteFile(handle, bytes.data() + written, chunk, &n, nullptr)) abandon("write", GetLastError());
+    if (!WriteFile(handle, bytes.data() + written, chunk, &n, nullptr))
+      abandon("niet schrijven", GetLastError());
     written += n;
   }
-  if (!FlushFileBuffers(handle)) abandon("write", GetLastError());
+  if (!FlushFileBuffers(handle)) abandon("niet schrijven", GetLastError());
   if (!CloseHandle(handle)) {
     const DWORD error = GetLastError();
     DeleteFileW(temp.c_str());
-    Fail(path, "write", error);
+    Fail(path, "niet schrijven", error);
   }
   if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const DWORD error = GetLastError();
     DeleteFileW(temp.c_str());
-    Fail(path, "replace", error);
+    Fail(path, "niet vervangen", error);
   }
 }
 

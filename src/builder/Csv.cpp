@@ -77,7 +77,8 @@ class CsvScanner {
     ++pos_;  // the opening quote
     std::u32string field;
     while (true) {
-      if (AtEnd()) throw CsvError(openingLine, "a quoted field is never closed");
+      if (AtEnd())
+        throw CsvError(openingLine, "een veld tussen aanhalingstekens wordt nooit gesloten");
       const char32_t ch = text_[pos_];
       if (ch == U'"') {
         if (pos_ + 1 < text_.size() && text_[pos_ + 1] == U'"') {
@@ -95,7 +96,7 @@ class CsvScanner {
     }
     while (!AtEnd() && IsPadding(text_[pos_])) ++pos_;
     if (!AtEnd() && !AtLineEnd() && text_[pos_] != delimiter_)
-      throw CsvError(line_, "text follows the closing quote of a field");
+      throw CsvError(line_, "tekst na het sluitende aanhalingsteken van een veld");
     return field;
   }
 

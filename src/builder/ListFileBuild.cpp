@@ -133,22 +133,22 @@ FiledRecords FileLocalities(const std::vector<Locality>& localities,
     if (record.bytes.size() > static_cast<size_t>(format::kBlockSize))
       warnings.push_back(where + "\"" + postcode + " " + ToUtf8(locality.name) + "\" is " +
                          std::to_string(record.bytes.size()) +
-                         " characters long; the list shows only its first " +
+                         " tekens lang; de lijst toont alleen de eerste " +
                          std::to_string(format::kBlockSize));
 
     const auto nameForm = NameSearchForm(locality.name);
     if (locality.postcode < format::kFirstPostcode) {
       if (!nameForm)
-        throw BuildError(where + Quoted(locality.name) + " holds no letter and its postcode " +
-                         postcode + " is below 1000: no search could ever find it");
-      warnings.push_back(where + "postcode " + postcode +
-                         " is below 1000: " + Quoted(locality.name) + " is found by its name only");
+        throw BuildError(where + Quoted(locality.name) + " bevat geen letter en het postnummer " +
+                         postcode + " ligt onder 1000: geen zoekopdracht kan het ooit vinden");
+      warnings.push_back(where + "postnummer " + postcode + " ligt onder 1000: " +
+                         Quoted(locality.name) + " wordt alleen op naam gevonden");
     } else {
       filed.byPostcode[locality.postcode].push_back(record);
     }
     if (!nameForm) {
       warnings.push_back(where + Quoted(locality.name) +
-                         " holds no letter: it is found by its postcode only");
+                         " bevat geen letter: het wordt alleen op postnummer gevonden");
       continue;
     }
     auto& section = filed.byLetter[static_cast<int>(*SectionLetter(nameForm->front()))];
@@ -193,7 +193,7 @@ std::string WriteListFile(FiledRecords filed, bool sample) {
   if (sample) out += format::kSampleMark;
   for (int key = format::kFirstSectionKey; key <= highestKey; ++key) {
     if (out.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-      throw BuildError("the lists are too large for one data file");
+      throw BuildError("de lijsten zijn te groot voor één gegevensbestand");
     PutInt32(out, tableStart + 4 * static_cast<size_t>(key - format::kFirstSectionKey),
              static_cast<int32_t>(out.size()));
     for (const auto& record : sections[key]) {
@@ -203,14 +203,14 @@ std::string WriteListFile(FiledRecords filed, bool sample) {
     out.push_back('\0');
   }
   if (out.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-    throw BuildError("the lists are too large for one data file");
+    throw BuildError("de lijsten zijn te groot voor één gegevensbestand");
   return out;
 }
 
 }  // namespace
 
 BuildResult BuildListFile(const std::vector<InputFile>& inputs, const BuildOptions& options) {
-  if (inputs.empty()) throw BuildError("no input lists given");
+  if (inputs.empty()) throw BuildError("geen invoerlijsten gegeven");
   std::vector<Locality> all;
   for (size_t i = 0; i < inputs.size(); ++i) {
     PostcodeList list = ReadPostcodeList(inputs[i], i);
@@ -234,7 +234,7 @@ std::string ReadInputFile(const std::string& path) {
   const auto cannotRead = [&](const VexoError& error) {
     std::string reason = error.what();
     if (reason.rfind(path + ": ", 0) == 0) reason.erase(0, path.size() + 2);
-    return UnreadableInput(path + ": cannot read: " + reason);
+    return UnreadableInput(path + ": kan niet lezen: " + reason);
   };
   std::string bytes;
   try {

@@ -42,8 +42,8 @@ class Checker {
   CheckReport Run() {
     const int64_t minimum = format::SectionTablePos(format::kLastLetterKey) + 3;
     if (size_ < minimum) {
-      Problem("the file is " + std::to_string(size_) + " bytes long; its key table and letter " +
-              "section table alone take " + std::to_string(minimum));
+      Problem("het bestand is " + std::to_string(size_) + " bytes lang; de sleuteltabel en de " +
+              "lettersectietabel alleen nemen er al " + std::to_string(minimum));
       return Finish();
     }
     ReadKeyTable();
@@ -69,9 +69,9 @@ class Checker {
       ++report_.postcodes;
       keyOf_[postcode] = key;
       if (key < format::kFirstSectionKey) {
-        Problem("position " + std::to_string(pos) + ": postcode " + std::to_string(postcode) +
-                " has key byte " + std::to_string(key) +
-                ", below 65: its section table entry would lie inside the key table");
+        Problem("positie " + std::to_string(pos) + ": postnummer " + std::to_string(postcode) +
+                " heeft sleutelbyte " + std::to_string(key) +
+                ", onder 65: de ingang in de sectietabel zou in de sleuteltabel liggen");
         continue;
       }
       keys_.insert(key);
@@ -87,24 +87,24 @@ class Checker {
     Section& section = sections_[key];
     const int64_t entry = format::SectionTablePos(key);
     if (entry + 3 > size_) {
-      Problem("position " + std::to_string(entry) + ": the section table entry of key " +
-              SectionKeyName(key) + " lies beyond the end of the file (" + std::to_string(size_) +
-              " bytes)");
+      Problem("positie " + std::to_string(entry) + ": de ingang in de sectietabel van sleutel " +
+              SectionKeyName(key) + " ligt voorbij het einde van het bestand (" +
+              std::to_string(size_) + " bytes)");
       return;
     }
     const uint32_t bits = uint32_t{Byte(entry)} | uint32_t{Byte(entry + 1)} << 8 |
                           uint32_t{Byte(entry + 2)} << 16 | uint32_t{Byte(entry + 3)} << 24;
     const int64_t start = int64_t{static_cast<int32_t>(bits)} + 1;
     if (start < 1 || start > size_) {
-      Problem("position " + std::to_string(entry) + ": section " + SectionKeyName(key) +
-              " starts at position " + std::to_string(start) + ", outside the file (" +
+      Problem("positie " + std::to_string(entry) + ": sectie " + SectionKeyName(key) +
+              " begint op positie " + std::to_string(start) + ", buiten het bestand (" +
               std::to_string(size_) + " bytes)");
       return;
     }
     if (start <= tableEnd_) {
-      Problem("position " + std::to_string(entry) + ": section " + SectionKeyName(key) +
-              " starts at position " + std::to_string(start) +
-              ", inside the key and section tables");
+      Problem("positie " + std::to_string(entry) + ": sectie " + SectionKeyName(key) +
+              " begint op positie " + std::to_string(start) +
+              ", binnen de sleutel- en sectietabellen");
       return;
     }
     section.start = start;
@@ -112,15 +112,16 @@ class Checker {
     int64_t pos = start;
     while (true) {
       if (pos > size_) {
-        Problem("section " + SectionKeyName(key) + " (from position " + std::to_string(start) +
-                ") has no closing 0 byte before the end of the file");
+        Problem("sectie " + SectionKeyName(key) + " (vanaf positie " + std::to_string(start) +
+                ") heeft geen afsluitende 0-byte voor het einde van het bestand");
         return;
       }
       const uint8_t length = Byte(pos);
       if (length == 0) return;
       if (pos + length > size_) {
-        Problem("position " + std::to_string(pos) + ": a record of " + std::to_string(length) +
-                " bytes in section " + SectionKeyName(key) + " runs past the end of the file");
+        Problem("positie " + std::to_string(pos) + ": een record van " + std::to_string(length) +
+                " bytes in sectie " + SectionKeyName(key) +
+                " loopt voorbij het einde van het bestand");
         return;
       }
       section.records.push_back(MakeRecord(pos, bytes_.substr(static_cast<size_t>(pos), length)));
@@ -161,17 +162,17 @@ class Checker {
     for (const auto& [key, section] : sections_) {
       const bool forPostcodes = postcodeKeys_.count(key) > 0;
       for (const auto& record : section.records) {
-        const std::string at = "position " + std::to_string(record.pos) + ": " + Shown(record.text);
+        const std::string at = "positie " + std::to_string(record.pos) + ": " + Shown(record.text);
         if (record.postcode < 0) {
-          Problem(at + " in section " + SectionKeyName(key) +
-                  " does not start with four digits, a space and a name");
+          Problem(at + " in sectie " + SectionKeyName(key) +
+                  " begint niet met vier cijfers, een spatie en een naam");
           continue;
         }
         if (IsLetterSection(key) && !forPostcodes && record.letter != static_cast<char32_t>(key))
-          Problem(at + " stands in section " + SectionKeyName(key) + ", but its name " +
+          Problem(at + " staat in sectie " + SectionKeyName(key) + ", maar de naam " +
                   (record.letter
-                       ? "files under '" + std::string(1, static_cast<char>(record.letter)) + "'"
-                       : std::string("holds no letter")));
+                       ? "hoort onder '" + std::string(1, static_cast<char>(record.letter)) + "'"
+                       : std::string("bevat geen letter")));
         CheckFoundByPostcode(key, record, at);
         if (forPostcodes && record.letter) CheckFoundByName(record, at);
       }
@@ -184,9 +185,9 @@ class Checker {
       const bool listed = std::any_of(section->records.begin(), section->records.end(),
                                       [&](const RecordAt& r) { return r.postcode == postcode; });
       if (!listed)
-        Problem("position " + std::to_string(format::KeyTablePos(postcode)) + ": postcode " +
-                std::to_string(postcode) + " names section " + SectionKeyName(key) +
-                ", which holds no record of it");
+        Problem("positie " + std::to_string(format::KeyTablePos(postcode)) + ": postnummer " +
+                std::to_string(postcode) + " verwijst naar sectie " + SectionKeyName(key) +
+                ", die er geen record van bevat");
     }
   }
 
@@ -194,24 +195,24 @@ class Checker {
     if (record.postcode < format::kFirstPostcode) return;  // below the key table: by name only
     const auto it = keyOf_.find(record.postcode);
     if (it == keyOf_.end()) {
-      Problem(at + " in section " + SectionKeyName(key) + ": postcode " +
+      Problem(at + " in sectie " + SectionKeyName(key) + ": postnummer " +
               std::to_string(record.postcode) +
-              " has key byte 32, so a postcode search never finds it");
+              " heeft sleutelbyte 32, dus een zoekopdracht op postnummer vindt het nooit");
       return;
     }
     if (it->second == key) return;
     const Section* named = Usable(it->second);
     if (named && record.letter && !named->searchForms.count(record.searchForm))
-      Problem(at + " in section " + SectionKeyName(key) + " is missing from section " +
-              SectionKeyName(it->second) + ", which postcode " + std::to_string(record.postcode) +
-              "'s key byte names");
+      Problem(at + " in sectie " + SectionKeyName(key) + " ontbreekt in sectie " +
+              SectionKeyName(it->second) + ", waarnaar de sleutelbyte van postnummer " +
+              std::to_string(record.postcode) + " verwijst");
   }
 
   void CheckFoundByName(const RecordAt& record, const std::string& at) {
     const Section* letterSection = Usable(static_cast<int>(record.letter));
     if (letterSection && !letterSection->searchForms.count(record.searchForm))
-      Problem(at + " is missing from section '" + std::string(1, static_cast<char>(record.letter)) +
-              "', so a name search never finds it");
+      Problem(at + " ontbreekt in sectie '" + std::string(1, static_cast<char>(record.letter)) +
+              "', dus een zoekopdracht op naam vindt het nooit");
   }
 
   CheckReport Finish() {

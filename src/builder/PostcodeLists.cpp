@@ -65,7 +65,7 @@ class ListReader {
                                                                : BpostRow(rows[i]));
     }
     if (list.localities.empty())
-      throw BuildError(input_.name + ": no postcode lines found (postcode, locality, ...)");
+      throw BuildError(input_.name + ": geen postnummerregels gevonden (postnummer, plaats, ...)");
     return list;
   }
 
@@ -90,7 +90,7 @@ class ListReader {
   // taken as bpost writes it, main municipalities in capitals.
   Locality BpostRow(const CsvRow& row) const {
     if (row.fields.size() < 2)
-      Fail(row.line, "expected a postcode and a locality, found one column");
+      Fail(row.line, "een postnummer en een plaats verwacht, maar één kolom gevonden");
     return MakeLocality(row, row.fields[0], TidyName(row.fields[1]));
   }
 
@@ -99,8 +99,9 @@ class ListReader {
   // as bpost does, so the two kinds of lists merge.
   Locality ProjectRow(const CsvRow& row) const {
     if (row.fields.size() < 2 || row.fields.size() > 3)
-      Fail(row.line, "expected postcode;locality;municipality, found " +
-                         std::to_string(row.fields.size()) + " columns");
+      Fail(row.line,
+           "postcode;locality;municipality verwacht (postnummer, plaats, gemeente), maar " +
+               std::to_string(row.fields.size()) + " kolommen gevonden");
     const std::u32string locality = TidyName(row.fields[1]);
     const std::u32string municipality = row.fields.size() == 3 ? TidyName(row.fields[2]) : U"";
     const bool isMain = municipality.empty() || ToLower1252(municipality) == ToLower1252(locality);
@@ -111,21 +112,21 @@ class ListReader {
                         std::u32string name) const {
     const std::u32string postcode = TidyName(postcodeField);
     if (!IsFourDigits(postcode))
-      Fail(row.line, "postcode \"" + ToUtf8(postcode) + "\" is not four digits");
-    if (name.empty()) Fail(row.line, "the locality is empty");
+      Fail(row.line, "postnummer \"" + ToUtf8(postcode) + "\" is geen vier cijfers");
+    if (name.empty()) Fail(row.line, "de plaats is leeg");
     for (char32_t ch : name) {
       if (ch < 0x20 || ch == 0x7F || (ch >= 0x80 && ch <= 0x9F))
-        Fail(row.line, "the locality \"" + ToUtf8(name) + "\" holds a control character (" +
-                           CodePoint(ch) + ")");
+        Fail(row.line,
+             "de plaats \"" + ToUtf8(name) + "\" bevat een stuurteken (" + CodePoint(ch) + ")");
       if (!EncodeCp1252(ch))
-        Fail(row.line, "the locality \"" + ToUtf8(name) + "\" holds \"" +
+        Fail(row.line, "de plaats \"" + ToUtf8(name) + "\" bevat \"" +
                            ToUtf8(std::u32string(1, ch)) + "\" (" + CodePoint(ch) +
-                           "), which Windows-1252 cannot store");
+                           "), dat Windows-1252 niet kan opslaan");
     }
     const size_t recordBytes = 5 + name.size();
     if (recordBytes > static_cast<size_t>(format::kMaxRecordLength))
-      Fail(row.line, "the record of \"" + ToUtf8(name) + "\" is " + std::to_string(recordBytes) +
-                         " bytes long; a record holds at most " +
+      Fail(row.line, "het record van \"" + ToUtf8(name) + "\" is " + std::to_string(recordBytes) +
+                         " bytes lang; een record bevat hoogstens " +
                          std::to_string(format::kMaxRecordLength));
     Locality locality;
     locality.postcode = std::stoi(ToUtf8(postcode));

@@ -130,9 +130,9 @@ TEST(BuilderBuild, KeepsNotableLinesWithAWarning) {
                                           "1100,123,,\n");
   ASSERT_EQ(result.warnings.size(), 3u);
   EXPECT_THAT(result.warnings[0], HasSubstr("fr.csv:1: "));
-  EXPECT_THAT(result.warnings[0], HasSubstr("only its first 48"));
-  EXPECT_THAT(result.warnings[1], HasSubstr("fr.csv:2: postcode 0612 is below 1000"));
-  EXPECT_THAT(result.warnings[2], HasSubstr("fr.csv:3: \"123\" holds no letter"));
+  EXPECT_THAT(result.warnings[0], HasSubstr("alleen de eerste 48"));
+  EXPECT_THAT(result.warnings[1], HasSubstr("fr.csv:2: postnummer 0612 ligt onder 1000"));
+  EXPECT_THAT(result.warnings[2], HasSubstr("fr.csv:3: \"123\" bevat geen letter"));
 
   BuiltList list(result.bytes);
   const std::string shown = "1005 Assemblée Réunie de la Commission Communaut";
@@ -146,32 +146,35 @@ TEST(BuilderBuild, KeepsNotableLinesWithAWarning) {
 TEST(BuilderBuild, RefusesBadLinesNamingFileAndLine) {
   const std::string name250(250, 'x');
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"1000,BRUXELLES\n12345,Somewhere\n", "in.csv:2: postcode \"12345\" is not four digits"},
-      {"1000,BRUXELLES\nABCD,Somewhere\n", "in.csv:2: postcode \"ABCD\" is not four digits"},
-      {"1000,BRUXELLES\n,Somewhere\n", "in.csv:2: postcode \"\" is not four digits"},
-      {"1OOO,BRUXELLES\n", "in.csv:1: postcode \"1OOO\" is not four digits"},  // not a header
-      {"612,Saint-Nicolas\n", "in.csv:1: postcode \"612\" is not four digits"},
+      {"1000,BRUXELLES\n12345,Somewhere\n", "in.csv:2: postnummer \"12345\" is geen vier cijfers"},
+      {"1000,BRUXELLES\nABCD,Somewhere\n", "in.csv:2: postnummer \"ABCD\" is geen vier cijfers"},
+      {"1000,BRUXELLES\n,Somewhere\n", "in.csv:2: postnummer \"\" is geen vier cijfers"},
+      {"1OOO,BRUXELLES\n", "in.csv:1: postnummer \"1OOO\" is geen vier cijfers"},  // not a header
+      {"612,Saint-Nicolas\n", "in.csv:1: postnummer \"612\" is geen vier cijfers"},
       {"1000,BRUXELLES\n1\xD9\xA0"
        "00,Somewhere\n",
-       "in.csv:2: postcode"},  // Arabic digit
-      {"1000,  \n", "in.csv:1: the locality is empty"},
-      {"1000\n", "in.csv:1: expected a postcode and a locality"},
+       "in.csv:2: postnummer"},  // Arabic digit
+      {"1000,  \n", "in.csv:1: de plaats is leeg"},
+      {"1000\n", "in.csv:1: een postnummer en een plaats verwacht"},
       {"1000,Wroc\xC5\x82"
        "aw\n",
-       "in.csv:1: the locality \"Wrocław\" holds \"ł\" (U+0142), "
-       "which Windows-1252 cannot store"},
+       "in.csv:1: de plaats \"Wrocław\" bevat \"ł\" (U+0142), "
+       "dat Windows-1252 niet kan opslaan"},
       {"1000,Bru\x01xelles\n",
-       "in.csv:1: the locality \"Bru\x01xelles\" holds a control "
-       "character (U+0001)"},
-      {"1000,Bru\xC2\x81xelles\n", "control character (U+0081)"},
-      {"1000,x\n1000," + name250 + "y\n", "in.csv:2: the record of \"" + name250 +
-                                              "y\" is 256 bytes long; a record holds at most 255"},
-      {"1000,x\n1000,\"BRUXELLES\n", "in.csv:2: a quoted field is never closed"},
+       "in.csv:1: de plaats \"Bru\x01xelles\" bevat een "
+       "stuurteken (U+0001)"},
+      {"1000,Bru\xC2\x81xelles\n", "stuurteken (U+0081)"},
+      {"1000,x\n1000," + name250 + "y\n",
+       "in.csv:2: het record van \"" + name250 +
+           "y\" is 256 bytes lang; een record bevat hoogstens 255"},
+      {"1000,x\n1000,\"BRUXELLES\n",
+       "in.csv:2: een veld tussen aanhalingstekens wordt nooit gesloten"},
       {"postcode;locality;municipality\n1000;A;B;C\n",
-       "in.csv:2: expected postcode;locality;municipality, found 4 columns"},
-      {"postcode;locality;municipality\n", "in.csv: no postcode lines found"},
-      {"", "in.csv: no postcode lines found"},
-      {"0999,'-\n", "in.csv:1: \"'-\" holds no letter and its postcode 0999 is below 1000"},
+       "in.csv:2: postcode;locality;municipality verwacht (postnummer, plaats, gemeente), "
+       "maar 4 kolommen gevonden"},
+      {"postcode;locality;municipality\n", "in.csv: geen postnummerregels gevonden"},
+      {"", "in.csv: geen postnummerregels gevonden"},
+      {"0999,'-\n", "in.csv:1: \"'-\" bevat geen letter en het postnummer 0999 ligt onder 1000"},
   };
   for (const auto& [input, message] : cases) {
     try {

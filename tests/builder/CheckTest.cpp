@@ -53,40 +53,41 @@ struct BrokenFile {
 TEST(BuilderCheck, ReportsEachKindOfDamageWithItsPosition) {
   const std::string sound = SoundFile().Bytes();
   std::vector<BrokenFile> cases;
-  cases.push_back({"too short", sound.substr(0, 9050), "9050 bytes long"});
+  cases.push_back({"too short", sound.substr(0, 9050), "9050 bytes lang"});
   cases.push_back({"letter section beyond the end", SoundFile().SectionOffset('A', 1000000).Bytes(),
-                   "position 9001: section 'A' starts at position 1000001, outside the file"});
+                   "positie 9001: sectie 'A' begint op positie 1000001, buiten het bestand"});
   cases.push_back({"section inside the tables", SoundFile().SectionOffset('C', 100).Bytes(),
-                   "position 9009: section 'C' starts at position 101, inside the key and section "
-                   "tables"});
+                   "positie 9009: sectie 'C' begint op positie 101, binnen de sleutel- en "
+                   "sectietabellen"});
   cases.push_back(
       {"section without its 0 byte",
        SoundFile().RawSection(92, ListFileBuilder::Record("1001 X")).Key(1001, 92).Bytes(),
-       "section 92 (from position"});
+       "sectie 92 (vanaf positie"});
   cases.push_back({"record past the end",
                    SoundFile().RawSection(92, std::string("\x14") + "1001 Y").Key(1001, 92).Bytes(),
-                   "a record of 20 bytes in section 92 runs past the end of the file"});
+                   "een record van 20 bytes in sectie 92 loopt voorbij het einde van het bestand"});
   cases.push_back({"key byte below 65", SoundFile().Key(1001, 40).Bytes(),
-                   "position 2: postcode 1001 has key byte 40, below 65"});
-  cases.push_back({"postcode without records", SoundFile().Key(1001, 91).Bytes(),
-                   "position 2: postcode 1001 names section 91, which holds no record of it"});
+                   "positie 2: postnummer 1001 heeft sleutelbyte 40, onder 65"});
+  cases.push_back(
+      {"postcode without records", SoundFile().Key(1001, 91).Bytes(),
+       "positie 2: postnummer 1001 verwijst naar sectie 91, die er geen record van bevat"});
   cases.push_back(
       {"no postcode",
        SoundFile().Section(91, {"1000 BRUXELLES", "BRUXELLES", "7190 ÉCAUSSINNES"}).Bytes(),
-       "\"BRUXELLES\" in section 91 does not start with four digits"});
+       "\"BRUXELLES\" in sectie 91 begint niet met vier cijfers"});
   cases.push_back({"name in the wrong letter section",
                    SoundFile().Section('A', {"1000 BRUXELLES"}).Bytes(),
-                   "\"1000 BRUXELLES\" stands in section 'A', but its name files under 'B'"});
+                   "\"1000 BRUXELLES\" staat in sectie 'A', maar de naam hoort onder 'B'"});
   cases.push_back({"record of a postcode that does not exist",
                    SoundFile().Section('G', {"1300 GHOST"}).Bytes(),
-                   "\"1300 GHOST\" in section 'G': postcode 1300 has key byte 32"});
+                   "\"1300 GHOST\" in sectie 'G': postnummer 1300 heeft sleutelbyte 32"});
   cases.push_back({"letter record missing from its postcode section",
                    SoundFile().Section('B', {"1000 BRUXELLES", "1000 Brussel"}).Bytes(),
-                   "\"1000 Brussel\" in section 'B' is missing from section 91"});
+                   "\"1000 Brussel\" in sectie 'B' ontbreekt in sectie 91"});
   cases.push_back({"postcode record missing from its letter section",
                    SoundFile().Section('E', {}).Bytes(),
-                   "\"7190 ÉCAUSSINNES\" is missing from section 'E', so a name search never "
-                   "finds it"});
+                   "\"7190 ÉCAUSSINNES\" ontbreekt in sectie 'E', dus een zoekopdracht op naam "
+                   "vindt het nooit"});
   cases.push_back({"record in a postcode section that its key byte does not name",
                    SoundFile()
                        .Key(2000, 92)
@@ -94,7 +95,7 @@ TEST(BuilderCheck, ReportsEachKindOfDamageWithItsPosition) {
                        .Section(91, {"1000 BRUXELLES", "2000 ANTWERPEN", "7190 ÉCAUSSINNES"})
                        .Section(92, {"2000 Antwerp"})
                        .Bytes(),
-                   "\"2000 ANTWERPEN\" in section 91 is missing from section 92"});
+                   "\"2000 ANTWERPEN\" in sectie 91 ontbreekt in sectie 92"});
   for (const auto& c : cases) {
     const auto report = CheckListFile(c.bytes);
     EXPECT_FALSE(report.sound) << c.what;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@ namespace {
 
 using test::TempDir;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 struct ToolRun {
   int status = -1;
@@ -24,19 +26,24 @@ struct ToolRun {
   std::string err;
 };
 
-// Runs vexo-mklst in `dir` with the given arguments (no shell quoting needed).
-ToolRun Mklst(const std::filesystem::path& dir, const std::string& args) {
+// Runs `program` in `dir` with the given arguments (no shell quoting needed).
+ToolRun RunTool(const std::string& program, const std::filesystem::path& dir,
+                const std::string& args, const std::string& runAs = "") {
   TempDir capture;
   const auto out = capture.Path() / "out.txt";
   const auto err = capture.Path() / "err.txt";
-  const std::string command = "cd '" + dir.string() + "' && '" VEXO_MKLST "' " + args + " >'" +
-                              out.string() + "' 2>'" + err.string() + "'";
+  const std::string command = "cd '" + dir.string() + "' && " + runAs + "'" + program + "' " +
+                              args + " >'" + out.string() + "' 2>'" + err.string() + "'";
   const int raw = std::system(command.c_str());
   ToolRun run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   run.out = ReadInputFile(out.string());
   run.err = ReadInputFile(err.string());
   return run;
+}
+
+ToolRun Mklst(const std::filesystem::path& dir, const std::string& args) {
+  return RunTool(VEXO_MKLST, dir, args);
 }
 
 std::set<std::string> Entries(const std::filesystem::path& dir) {
@@ -60,39 +67,39 @@ TEST(BuilderMklstTool, BadInputWritesNothingAndSaysWhy) {
        {{"in.csv", "1000,BRUXELLES\n12345,X\n"}},
        "-o out.lst in.csv",
        1,
-       "in.csv:2: postcode \"12345\" is not four digits"},
+       "in.csv:2: postnummer \"12345\" is geen vier cijfers"},
       {"character outside Windows-1252",
        {{"in.csv",
          "1000,Wroc\xC5\x82"
          "aw\n"}},
        "in.csv",
        1,
-       "in.csv:1: the locality \"Wrocław\" holds \"ł\""},
+       "in.csv:1: de plaats \"Wrocław\" bevat \"ł\""},
       {"record over 255 bytes",
        {{"in.csv", "1000," + std::string(251, 'x') + "\n"}},
        "in.csv",
        1,
-       "in.csv:1: the record of"},
+       "in.csv:1: het record van"},
       {"bad second input",
        {{"a.csv", "1000,A\n"}, {"b.csv", "2000,B\n20x0,C\n"}},
        "-o out.lst a.csv b.csv",
        1,
-       "b.csv:2: postcode \"20x0\""},
+       "b.csv:2: postnummer \"20x0\""},
       {"missing input",
        {{"a.csv", "1000,A\n"}},
        "-o out.lst a.csv absent.csv",
        2,
-       "absent.csv: cannot read: No such file or directory"},
+       "absent.csv: kan niet lezen: No such file or directory"},
       {"directory as input",
        {{"a.csv", "1000,A\n"}},
        "-o out.lst a.csv .",
        2,
-       ".: cannot read: not an ordinary file"},
+       ".: kan niet lezen: not an ordinary file"},
       {"output folder missing",
        {{"a.csv", "1000,A\n"}},
        "-o nowhere/out.lst a.csv",
        2,
-       "nowhere/out.lst: cannot create a temporary file"},
+       "nowhere/out.lst: kan geen tijdelijk bestand maken"},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -118,7 +125,7 @@ TEST(BuilderMklstTool, AFailedBuildKeepsTheOldFile) {
   dir.Write("good.csv", "1000,A\n");
   const ToolRun run = Mklst(dir.Path(), "-o folder.lst good.csv");
   EXPECT_EQ(run.status, 2);
-  EXPECT_THAT(run.err, HasSubstr("folder.lst: cannot replace"));
+  EXPECT_THAT(run.err, HasSubstr("folder.lst: kan niet vervangen"));
   auto expected = before;
   expected.insert("good.csv");
   EXPECT_EQ(Entries(dir.Path()), expected);
@@ -134,7 +141,7 @@ TEST(BuilderMklstTool, BuildsReadableFilesAndChecksThem) {
 
   const ToolRun build = Mklst(dir.Path(), "fr.csv nl.csv");  // -o Vexo.lst by default
   EXPECT_EQ(build.status, 0) << build.err;
-  EXPECT_THAT(build.err, HasSubstr("warning: fr.csv:2: postcode 0612 is below 1000"));
+  EXPECT_THAT(build.err, HasSubstr("waarschuwing: fr.csv:2: postnummer 0612 ligt onder 1000"));
   const auto path = dir.Path() / "Vexo.lst";
   EXPECT_EQ(ReadInputFile(path.string()), BuildListFile({{"fr.csv", fr}, {"nl.csv", nl}}).bytes);
 
@@ -147,10 +154,10 @@ TEST(BuilderMklstTool, BuildsReadableFilesAndChecksThem) {
 
   const ToolRun check = Mklst(dir.Path(), "--check Vexo.lst");
   EXPECT_EQ(check.status, 0);
-  EXPECT_THAT(check.out, HasSubstr("Vexo.lst: 5 records in 27 sections; largest section 'B' with "
-                                   "2 records, largest postcode section 91 with 2 records; "
-                                   "1 postcodes"));
-  EXPECT_THAT(check.out, HasSubstr("Vexo.lst: sound"));
+  EXPECT_THAT(check.out, HasSubstr("Vexo.lst: 5 records in 27 secties; grootste sectie 'B' met "
+                                   "2 records, grootste postnummersectie 91 met 2 records; "
+                                   "1 postnummers"));
+  EXPECT_THAT(check.out, HasSubstr("Vexo.lst: in orde"));
 }
 
 TEST(BuilderMklstTool, CheckReportsProblemsAndUsageErrors) {
@@ -163,26 +170,28 @@ TEST(BuilderMklstTool, CheckReportsProblemsAndUsageErrors) {
 
   const ToolRun check = Mklst(dir.Path(), "--check broken.lst");
   EXPECT_EQ(check.status, 1);
-  EXPECT_THAT(check.out, HasSubstr("broken.lst: section 91 (from position"));
-  EXPECT_THAT(check.out, HasSubstr("broken.lst: 1 problem"));
+  EXPECT_THAT(check.out, HasSubstr("broken.lst: sectie 91 (vanaf positie"));
+  EXPECT_THAT(check.out, HasSubstr("broken.lst: 1 probleem"));
 
   // Any bytes at all: every key byte below 65 and every letter section outside
   // the file, far more problems than are shown.
   dir.Write("noise.lst", std::string(20000, '\x01'));
   const ToolRun noise = Mklst(dir.Path(), "--check noise.lst");
   EXPECT_EQ(noise.status, 1);
-  EXPECT_THAT(noise.out, HasSubstr("noise.lst: ... and 8826 more problems"));
+  EXPECT_THAT(noise.out, HasSubstr("noise.lst: ... en nog 8826 problemen"));
   EXPECT_THAT(
       noise.out,
-      HasSubstr("noise.lst: 0 records in 0 sections; 9000 postcodes\nnoise.lst: 9026 problems"));
+      HasSubstr("noise.lst: 0 records in 0 secties; 9000 postnummers\nnoise.lst: 9026 problemen"));
 
   ASSERT_EQ(::mkfifo((dir.Path() / "pipe").c_str(), 0600), 0);
   const std::vector<std::pair<std::string, std::string>> usage = {
-      {"-o x.lst pipe", "pipe: cannot read: not an ordinary file"},
-      {"--check pipe", "pipe: cannot read: not an ordinary file"},
-      {"--check absent.lst", "absent.lst: cannot read"}, {"", "give the postcode lists"},
-      {"--check good.lst in.csv", "excludes"},           {"--check good.lst -o x.lst", "excludes"},
-      {"--no-such-option in.csv", "no-such-option"},
+      {"-o x.lst pipe", "pipe: kan niet lezen: not an ordinary file"},
+      {"--check pipe", "pipe: kan niet lezen: not an ordinary file"},
+      {"--check absent.lst", "absent.lst: kan niet lezen"},
+      {"", "geef de postnummerlijsten"},
+      {"--check good.lst in.csv", "--check gaat niet samen met INVOER"},
+      {"--check good.lst -o x.lst", "gaat niet samen met"},
+      {"--no-such-option in.csv", "onverwacht argument: --no-such-option"},
   };
   for (const auto& [args, message] : usage) {
     const ToolRun run = Mklst(dir.Path(), args);
@@ -191,10 +200,223 @@ TEST(BuilderMklstTool, CheckReportsProblemsAndUsageErrors) {
   }
 }
 
+// --sample marks the list as the shipped sample; --check and --install say so.
+TEST(BuilderMklstTool, MarksTheSampleList) {
+  TempDir dir;
+  dir.Write("in.csv", "1000,BRUXELLES\n");
+  ASSERT_EQ(Mklst(dir.Path(), "--sample -o sample.lst in.csv").status, 0);
+  ASSERT_EQ(Mklst(dir.Path(), "-o plain.lst in.csv").status, 0);
+  const ToolRun plain = Mklst(dir.Path(), "--check plain.lst");
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_THAT(plain.out, Not(HasSubstr("voorbeeldlijst")));
+  const ToolRun both = Mklst(dir.Path(), "--install --sample in.csv");
+  EXPECT_EQ(both.status, 2);
+  EXPECT_THAT(both.err, HasSubstr("--sample gaat niet samen met --install"));
+  const ToolRun sample = Mklst(dir.Path(), "--check sample.lst");
+  EXPECT_EQ(sample.status, 0);
+  EXPECT_THAT(sample.out, HasSubstr("sample.lst: voorbeeldlijst\nsample.lst: in orde\n"));
+}
+
 TEST(BuilderMklstTool, ShipsTheSampleBesideTheExecutables) {
   const auto shipped = std::filesystem::path(VEXO_BIN_DIR) / "Vexo.lst";
   ASSERT_TRUE(std::filesystem::is_regular_file(shipped));
-  EXPECT_EQ(ReadInputFile(shipped.string()), BuildListFileFromPaths({VEXO_SAMPLE_CSV}).bytes);
+  EXPECT_EQ(ReadInputFile(shipped.string()),
+            BuildListFileFromPaths({VEXO_SAMPLE_CSV}, {.sample = true}).bytes);
+}
+
+TEST(BuilderMklstTool, HelpAndVersionInDutch) {
+  TempDir dir;
+  for (const std::string args : {"-h", "--help", "--check x.lst --help", "-o x.lst -h in.csv"}) {
+    const ToolRun run = Mklst(dir.Path(), args);
+    EXPECT_EQ(run.status, 0) << args;
+    EXPECT_EQ(run.err, "") << args;
+    for (const char* part : {"Gebruik:\n  vexo-mklst [-o BESTAND] [--sample] INVOER...\n"
+                             "  vexo-mklst --install INVOER...\n  vexo-mklst --check [BESTAND]\n"
+                             "  vexo-mklst -h|--help|--version\n",
+                             "Argumenten:\n  INVOER ...", "Opties:\n", "Toont deze hulp en stopt",
+                             "Geïnstalleerd gegevensbestand: ", "blijft het oude\nbestand lezen",
+                             "(niet samen met: --install, --check)"})
+      EXPECT_THAT(run.out, HasSubstr(part)) << args;
+    for (const char* english : {"Usage", "Options", "OPTIONS", "Positionals", "Print this help",
+                                "Needs", "Excludes", "REQUIRED", "TEXT", "Display program"})
+      EXPECT_THAT(run.out, Not(HasSubstr(english))) << args;
+  }
+  const ToolRun version = Mklst(dir.Path(), "--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "vexo-mklst " VEXO_VERSION "\n");
+}
+
+TEST(BuilderMklstTool, UsageErrorsInDutch) {
+  TempDir dir;
+  dir.Write("in.csv", "1000,A\n");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", "geef de postnummerlijsten om uit te bouwen, of --check [BESTAND]"},
+      {"--install", "geef de postnummerlijsten om uit te bouwen, of --check [BESTAND]"},
+      {"-o", "--output: de waarde ontbreekt"},
+      {"-o a.lst -o b.lst in.csv", "--output: mag maar één keer"},
+      {"--sample=x in.csv", "--sample: \"x\" is geen geldige waarde"},
+      {"--install -o x.lst in.csv", "--output gaat niet samen met --install"},
+      {"--check x.lst --install", "--install gaat niet samen met --check"},
+      {"--bogus in.csv", "onverwacht argument: --bogus"},
+  };
+  for (const auto& [args, message] : cases) {
+    const ToolRun run = Mklst(dir.Path(), args);
+    EXPECT_EQ(run.status, 2) << args;
+    EXPECT_EQ(run.out, "") << args;
+    EXPECT_EQ(run.err, "vexo-mklst: " + message + "\nMeer uitleg: vexo-mklst --help\n") << args;
+  }
+  EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"in.csv"});
+}
+
+// vexo-mklst as installed: <root>/bin/vexo-mklst, and the list of the Vexo
+// installed with it in <root>/lib/vexo/Vexo.lst.
+class MklstInstalled : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(root_.Path() / "bin");
+    std::filesystem::create_directories(vexoDir_);
+    std::filesystem::copy_file(VEXO_MKLST, tool_);
+    root_.Write("new.csv", kNewList);
+    root_.Write("bad.csv", "1000,A\n12345,X\n");
+  }
+  ToolRun Run(const std::string& args) { return RunTool(tool_.string(), root_.Path(), args); }
+  // As a user without privileges: root may read and write anything, so as root
+  // the tree is handed to "nobody" and the tool runs as that user.
+  ToolRun RunUnprivileged(const std::string& args) {
+    if (::geteuid() != 0) return Run(args);
+    constexpr uid_t kNobody = 65534;
+    constexpr gid_t kNogroup = 65534;
+    std::filesystem::permissions(root_.Path(), std::filesystem::perms::owner_all |
+                                                   std::filesystem::perms::group_read |
+                                                   std::filesystem::perms::group_exec |
+                                                   std::filesystem::perms::others_read |
+                                                   std::filesystem::perms::others_exec);
+    EXPECT_EQ(::chown(root_.Path().c_str(), kNobody, kNogroup), 0);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root_.Path()))
+      EXPECT_EQ(::lchown(entry.path().c_str(), kNobody, kNogroup), 0) << entry.path();
+    return RunTool(tool_.string(), root_.Path(), args,
+                   "setpriv --reuid=65534 --regid=65534 --clear-groups ");
+  }
+  // The installed file's path as the tool names it: links and "/tmp" resolved.
+  std::string Installed() const { return std::filesystem::canonical(installed_).string(); }
+  static std::string Replaced(const std::string& path, const std::string& before) {
+    return "vexo-mklst: " + path + " vervangen: " + before +
+           " -> 6 records, 3 postnummers\n"
+           "vexo-mklst: een Vexo die al draait, leest het nieuwe bestand pas na een herstart\n";
+  }
+
+  static constexpr const char* kOldList = "1000,BRUXELLES\n";
+  static constexpr const char* kNewList = "1000,BRUXELLES\n2000,ANTWERPEN\n3000,LEUVEN\n";
+  TempDir root_;
+  const std::filesystem::path vexoDir_ = root_.Path() / "lib" / "vexo";
+  const std::filesystem::path installed_ = vexoDir_ / "Vexo.lst";
+  const std::filesystem::path tool_ = root_.Path() / "bin" / "vexo-mklst";
+  const std::string newBytes_ = BuildListFile({{"new.csv", kNewList}}).bytes;
+};
+
+TEST_F(MklstInstalled, ReplacesTheInstalledListAndSaysWithWhat) {
+  root_.Write("lib/vexo/Vexo.lst", BuildListFile({{"old.csv", kOldList}}).bytes);
+  const ToolRun run = Run("--install new.csv");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, Replaced(Installed(), "2 records, 1 postnummers"));
+  EXPECT_EQ(ReadInputFile(installed_.string()), newBytes_);
+  EXPECT_EQ(Entries(vexoDir_), std::set<std::string>{"Vexo.lst"});  // no temporary file left
+
+  // --check without a file checks the installed one.
+  const ToolRun check = Run("--check");
+  EXPECT_EQ(check.status, 0);
+  EXPECT_THAT(check.out, HasSubstr(installed_.string() + ": in orde\n"));
+}
+
+TEST_F(MklstInstalled, AnUnsoundOldFileIsNamedSo) {
+  root_.Write("lib/vexo/Vexo.lst", std::string(20000, '\x01'));  // 9026 problems, as --check says
+  const ToolRun unsound = Run("--install new.csv");
+  EXPECT_EQ(unsound.status, 0) << unsound.err;
+  EXPECT_EQ(unsound.out, Replaced(Installed(), "een ongeldig bestand (9026 problemen)"));
+  EXPECT_EQ(ReadInputFile(installed_.string()), newBytes_);
+  EXPECT_EQ(Run("--check").status, 0);
+}
+
+TEST_F(MklstInstalled, AnUnreadableOldFileIsNamedSo) {
+  root_.Write("lib/vexo/Vexo.lst", BuildListFile({{"old.csv", kOldList}}).bytes);
+  ASSERT_EQ(::chmod(installed_.c_str(), 0200), 0);
+  const ToolRun unreadable = RunUnprivileged("--install new.csv");
+  EXPECT_EQ(unreadable.status, 0) << unreadable.err;
+  EXPECT_EQ(unreadable.out, Replaced(Installed(), "een onleesbaar bestand"));
+}
+
+// A link to the list (as a package may set one up) stays a link: the real file
+// is replaced in its own directory.
+TEST_F(MklstInstalled, FollowsALinkToTheRealFile) {
+  std::filesystem::create_directory(root_.Path() / "data");
+  const std::string real =
+      root_.Write("data/real.lst", BuildListFile({{"old.csv", kOldList}}).bytes);
+  std::filesystem::create_symlink(real, installed_);
+  const ToolRun run = Run("--install new.csv");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            Replaced(std::filesystem::canonical(real).string(), "2 records, 1 postnummers"));
+  EXPECT_TRUE(std::filesystem::is_symlink(installed_));
+  EXPECT_EQ(ReadInputFile(real), newBytes_);
+  EXPECT_EQ(Entries(root_.Path() / "data"), std::set<std::string>{"real.lst"});
+}
+
+TEST_F(MklstInstalled, ABadInputChangesNothing) {
+  const std::string old = BuildListFile({{"old.csv", kOldList}}).bytes;
+  root_.Write("lib/vexo/Vexo.lst", old);
+  for (const std::string args : {"--install bad.csv", "--install new.csv absent.csv"}) {
+    const ToolRun run = Run(args);
+    EXPECT_EQ(run.status, args == "--install bad.csv" ? 1 : 2) << args;
+    EXPECT_EQ(run.out, "") << args;
+    EXPECT_THAT(run.err, HasSubstr("vexo-mklst: niets geschreven\n")) << args;
+    EXPECT_EQ(ReadInputFile(installed_.string()), old) << args;
+    EXPECT_EQ(Entries(vexoDir_), std::set<std::string>{"Vexo.lst"}) << args;
+  }
+}
+
+TEST_F(MklstInstalled, WithoutTheRightToWriteChangesNothing) {
+  const std::string old = BuildListFile({{"old.csv", kOldList}}).bytes;
+  root_.Write("lib/vexo/Vexo.lst", old);
+  ASSERT_EQ(::chmod(vexoDir_.c_str(), 0555), 0);
+  const ToolRun run = RunUnprivileged("--install new.csv");
+  ::chmod(vexoDir_.c_str(), 0755);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_THAT(run.err, HasSubstr("vexo-mklst: geen schrijfrecht in " +
+                                 std::filesystem::canonical(vexoDir_).string() +
+                                 ", niets veranderd; probeer het opnieuw met sudo ("));
+  EXPECT_EQ(ReadInputFile(installed_.string()), old);
+  EXPECT_EQ(Entries(vexoDir_), std::set<std::string>{"Vexo.lst"});
+}
+
+TEST_F(MklstInstalled, WithoutAnInstalledListCreatesNone) {
+  const std::string looked = "(gezocht: " + (root_.Path() / "bin" / "Vexo.lst").string() + " of " +
+                             installed_.string() + ")";
+  const ToolRun install = Run("--install new.csv");
+  EXPECT_EQ(install.status, 2);
+  EXPECT_EQ(install.err, "vexo-mklst: geen geïnstalleerd gegevensbestand gevonden " + looked +
+                             "; --install vervangt alleen een bestaand bestand\n");
+  EXPECT_TRUE(Entries(vexoDir_).empty());
+  EXPECT_EQ(Entries(root_.Path() / "bin"), std::set<std::string>{"vexo-mklst"});
+
+  const ToolRun check = Run("--check");
+  EXPECT_EQ(check.status, 2);
+  EXPECT_EQ(check.err, "vexo-mklst: geen geïnstalleerd gegevensbestand gevonden " + looked +
+                           "; geef het bestand: --check BESTAND\n");
+  EXPECT_THAT(Run("--help").out,
+              HasSubstr("Geïnstalleerd gegevensbestand: geen gevonden " + looked));
+}
+
+// The copy beside the tool (the build tree, the Windows folder) comes first.
+TEST_F(MklstInstalled, PrefersTheListBesideTheTool) {
+  root_.Write("lib/vexo/Vexo.lst", "untouched");
+  root_.Write("bin/Vexo.lst", BuildListFile({{"old.csv", kOldList}}).bytes);
+  const ToolRun run = Run("--install new.csv");
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string beside = std::filesystem::canonical(root_.Path() / "bin" / "Vexo.lst").string();
+  EXPECT_EQ(run.out, Replaced(beside, "2 records, 1 postnummers"));
+  EXPECT_EQ(ReadInputFile(beside), newBytes_);
+  EXPECT_EQ(ReadInputFile(installed_.string()), "untouched");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/ListFileBuilder.h"
@@ -109,9 +110,10 @@ TEST_F(VexoQuery, Contract) {
       {{"-100"}, 1, "", 1, "geen postnummer -100"},  // an entry, not an option
       {{"--", "-100"}, 1, "", 1, "geen postnummer -100"},
       {{"--", "bru"}, 0, "1000 BRUSSEL\n8000 BRUGGE\n1000 BRUXELLES\n", 0},
-      {{"-h"}, 1, "", 1, "letter A tot Z"},
-      {{"1.00"}, 1, "", 1, "geen postnummer 1.00"},  // a number under LC_ALL=C
-      {{"1,00"}, 1, "", 1, "letter A tot Z"},        // not one
+      {{"--", "-h"}, 1, "", 1, "letter A tot Z"},      // after "--" a text like any other
+      {{"--", "-hamme"}, 1, "", 1, "letter A tot Z"},  // searched, not a usage error
+      {{"1.00"}, 1, "", 1, "geen postnummer 1.00"},    // a number under LC_ALL=C
+      {{"1,00"}, 1, "", 1, "letter A tot Z"},          // not one
       {{"9999"}, 1, "", 1, "geen postnummer 9999"},
       {{"xyz"}, 1, "", 1, "geen gemeente begint met \"xyz\""},
       {{"b["}, 1, "", 1, "ongeldig zoekpatroon"},
@@ -134,6 +136,69 @@ TEST_F(VexoQuery, Contract) {
     EXPECT_EQ(Lines(result.err), c.errLines) << result.err;
     EXPECT_NE(result.err.find(c.errHas), std::string::npos) << result.err;
   }
+}
+
+// Every usage error is one Dutch line naming its cause, and the way to the help.
+TEST_F(VexoQuery, UsageErrorsInDutch) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--more", "1", "b"}, "vexo-query: --more kan alleen samen met --rows\n"},
+      {{"--rows", "x", "b"},
+       "vexo-query: --rows: \"x\" is geen geheel getal van 0 tot en met 32767\n"},
+      {{"--rows", "-1", "b"},
+       "vexo-query: --rows: \"-1\" is geen geheel getal van 0 tot en met 32767\n"},
+      {{"--rows", "32768", "b"},
+       "vexo-query: --rows: \"32768\" is geen geheel getal van 0 tot en met 32767\n"},
+      {{"--rows"}, "vexo-query: --rows: de waarde ontbreekt\n"},
+      {{"--data"}, "vexo-query: --data: de waarde ontbreekt\n"},
+      {{"--rows", "1", "--rows", "2", "b"}, "vexo-query: --rows: mag maar één keer\n"},
+      {{"--rows", "1", "--more=x", "b"},
+       "vexo-query: --more: \"x\" is geen geheel getal van 0 tot en met 1000000\n"},
+      {{"--bogus", "b"}, "vexo-query: onverwacht argument: --bogus\n"},
+      {{"b", "c"}, "vexo-query: onverwacht argument: c\n"},
+      {{"b", "c", "d"}, "vexo-query: onverwachte argumenten: c d\n"},
+      {{"-hx"},
+       "vexo-query: \"-hx\" is geen optie; een zoektekst die met -h begint komt na --, zo: "
+       "vexo-query -- -hx\n"},
+      {{"--rows", "2", "-hamme"},
+       "vexo-query: \"-hamme\" is geen optie; een zoektekst die met -h begint komt na --, zo: "
+       "vexo-query -- -hamme\n"},
+  };
+  for (const auto& [args, message] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const Result result = Query(args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, message + "Meer uitleg: vexo-query --help\n");
+  }
+}
+
+// CLI11's own English must not reach the user.
+void ExpectNoEnglishHelp(const std::string& text) {
+  for (const char* english : {"Usage", "Options", "OPTIONS", "Positionals", "Print this help",
+                              "Needs", "Excludes", "REQUIRED", "TEXT", "INT", "Display program"})
+    EXPECT_EQ(text.find(english), std::string::npos) << english << " in:\n" << text;
+}
+
+TEST_F(VexoQuery, HelpAndVersion) {
+  const std::vector<std::string> helps[] = {
+      {"-h"}, {"--help"}, {"--rows", "1", "-h"}, {"--data", "x", "--help"}};
+  for (const auto& args : helps) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const Result result = RunProgram(VEXO_QUERY_PATH, args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    for (const char* line :
+         {"Gebruik:\n  vexo-query [--data BESTAND] [--rows N [--more K]] [--] [TEKST]\n"
+          "  vexo-query -h|--help\n  vexo-query --version\n",
+          "Opties:", "-h,--help", "Toont deze hulp en stopt", "--version", "--more K",
+          "(vereist: --rows)", "Standaard gegevensbestand: "})
+      EXPECT_NE(result.out.find(line), std::string::npos) << line << " missing in:\n" << result.out;
+    ExpectNoEnglishHelp(result.out);
+  }
+  const Result version = RunProgram(VEXO_QUERY_PATH, {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "vexo-query " VEXO_VERSION "\n");
+  EXPECT_EQ(version.err, "");
 }
 
 TEST_F(VexoQuery, EachInputLineIsANewEntry) {
@@ -169,6 +234,72 @@ TEST_F(VexoQuery, DefaultsToVexoLstBesideItself) {
   const Result result = RunProgram(copy.string(), {"1000"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "1000 BRUSSEL\n1000 BRUXELLES\n");
+}
+
+// The tool as installed: <prefix>/bin/vexo-query, and Vexo's data file in
+// <prefix>/lib/vexo, or the tool beside the data file as in the build tree.
+class VexoQueryLayout : public VexoQuery {
+ protected:
+  void SetUp() override {
+    VexoQuery::SetUp();
+    std::filesystem::create_directories(bin_);
+    std::filesystem::create_directories(vexoDir_);
+    std::filesystem::copy_file(VEXO_QUERY_PATH, tool_);
+  }
+  // The rows of "1000" and the help's line about the default data file.
+  std::pair<Result, std::string> RunInLayout(const std::string& program) {
+    const Result rows = RunProgram(program, {"1000"});
+    const std::string help = RunProgram(program, {"--help"}).out;
+    const size_t at = help.find("Standaard gegevensbestand: ");
+    return {rows, at == std::string::npos ? "" : help.substr(at, help.find('\n', at) - at)};
+  }
+  const std::filesystem::path bin_ = dir_.Path() / "bin";
+  const std::filesystem::path vexoDir_ = dir_.Path() / "lib" / "vexo";
+  const std::filesystem::path tool_ = bin_ / "vexo-query";
+  const std::string beside_ = (bin_ / "Vexo.lst").string();
+  const std::string installed_ = (vexoDir_ / "Vexo.lst").string();
+};
+
+TEST_F(VexoQueryLayout, FindsTheInstalledDataFile) {
+  std::filesystem::copy_file(data_, installed_);
+  auto [rows, helpLine] = RunInLayout(tool_.string());
+  EXPECT_EQ(rows.status, 0) << rows.err;
+  EXPECT_EQ(rows.out, "1000 BRUSSEL\n1000 BRUXELLES\n");
+  EXPECT_EQ(helpLine, "Standaard gegevensbestand: " + installed_);
+
+  // Started through a link elsewhere (/usr/local/bin/vexo-query -> ...), the
+  // tool still finds the data from where it really lies.
+  const auto elsewhere = dir_.Path() / "elsewhere";
+  std::filesystem::create_directory(elsewhere);
+  std::filesystem::create_symlink(tool_, elsewhere / "vexo-query");
+  auto [linked, linkedHelp] = RunInLayout((elsewhere / "vexo-query").string());
+  EXPECT_EQ(linked.out, "1000 BRUSSEL\n1000 BRUXELLES\n") << linked.err;
+  EXPECT_EQ(linkedHelp, "Standaard gegevensbestand: " + installed_);
+
+  // A file beside the tool comes first.
+  test::ListFileBuilder other;
+  other.Key(1000, 91).Section(91, {"1000 ANDERS"});
+  dir_.Write("bin/Vexo.lst", other.Bytes());
+  auto [besideRows, besideHelp] = RunInLayout(tool_.string());
+  EXPECT_EQ(besideRows.out, "1000 ANDERS\n");
+  EXPECT_EQ(besideHelp, "Standaard gegevensbestand: " + beside_);
+}
+
+TEST_F(VexoQueryLayout, SaysWhereItLookedWhenNothingIsFound) {
+  const std::string looked = "(gezocht: " + beside_ + " of " + installed_ + ")";
+  auto [rows, helpLine] = RunInLayout(tool_.string());
+  EXPECT_EQ(rows.status, 2);
+  EXPECT_EQ(rows.out, "");
+  EXPECT_EQ(rows.err, "vexo-query: geen gegevensbestand gevonden " + looked +
+                          "; geef er een met --data BESTAND\n");
+  EXPECT_EQ(helpLine, "Standaard gegevensbestand: geen gevonden " + looked);
+  // A directory or a hidden file is no data file.
+  std::filesystem::create_directory(installed_);
+  EXPECT_EQ(RunProgram(tool_.string(), {"1000"}).status, 2);
+  // --data needs no default.
+  const Result given = RunProgram(tool_.string(), {"--data", data_, "1000"});
+  EXPECT_EQ(given.status, 0);
+  EXPECT_EQ(given.out, "1000 BRUSSEL\n1000 BRUXELLES\n");
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ mkdir "Liège données"
 printf '4000,Liège\n4000,Glain\n1000,Bruxelles\n1000,Brussel\n7190,Écaussinnes\n' >in.csv
 expect "mklst builds" 0 "" "" -- "$mklst" -o "Liège données/Test.lst" in.csv
 expect "mklst checks" 0 "" "" -- "$mklst" --check "Liège données/Test.lst"
-grep -q "sound" out || { echo "FAIL mklst checks: no 'sound' in output"; failures=$((failures + 1)); }
+grep -q ": in orde$" out || { echo "FAIL mklst checks: no 'in orde' in output"; failures=$((failures + 1)); }
 
 printf '4000 Glain\n4000 Liège\n' >want-4000
 expect "query by postcode" 0 want-4000 "" -- "$query" --data "Liège données/Test.lst" 4000
@@ -47,7 +47,7 @@ printf '1000 Brussel\n1000 Bruxelles\n' >want-bru
 expect "name prefix, path with slashes" 0 want-bru "" -- "$query" --data "$PWD/Liège données/Test.lst" bru
 expect "missing data file" 2 "" "niet gevonden" -- "$query" --data "Nergens.lst" 4000
 printf '1000,A\n12345,X\n' >bad.csv
-expect "mklst bad input" 1 "" "bad.csv:2: postcode" -- "$mklst" -o bad.lst bad.csv
+expect "mklst bad input" 1 "" "bad.csv:2: postnummer" -- "$mklst" -o bad.lst bad.csv
 [[ ! -e bad.lst ]] || { echo "FAIL mklst bad input: bad.lst written"; failures=$((failures + 1)); }
 
 # Beside the executable: Vexo.lst built from the sample list.

@@ -1,20 +1,31 @@
-// vexo-mklst: builds Vexo's postcode list file from postcode lists, or checks one.
+// vexo-mklst: builds Vexo's postcode list file from postcode lists, checks one,
+// or replaces the installed one.
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "Building.h"
 #include "ConsoleText.h"
-#include "builder/AtomicFile.h"
-#include "builder/ListFileBuild.h"
+#include "DutchCli.h"
+#include "ExitStatus.h"
+#include "InstalledDataFile.h"
+#include "Installing.h"
+#include "ListSummary.h"
 
 namespace {
 
-constexpr int kSound = 0;
-constexpr int kProblems = 1;
-constexpr int kUsage = 2;
+using vexo::tools::kBadInputOrProblems;
+using vexo::tools::kDoneOrSound;
+using vexo::tools::kUsageOrUnusableFile;
+
+const std::vector<std::string> kSynopsis = {
+    "vexo-mklst [-o BESTAND] [--sample] INVOER...",
+    "vexo-mklst --install INVOER...",
+    "vexo-mklst --check [BESTAND]",
+    "vexo-mklst -h|--help|--version",
+};
 
 int Check(const std::string& path) {
   std::string bytes;
@@ -22,53 +33,49 @@ int Check(const std::string& path) {
     bytes = vexo::builder::ReadInputFile(path);
   } catch (const vexo::builder::BuildError& error) {
     std::cerr << "vexo-mklst: " << error.what() << '\n';
-    return kUsage;
+    return kUsageOrUnusableFile;
   }
   const auto report = vexo::builder::CheckListFile(bytes);
-  // A file that is no list file at all has thousands; the first ones tell the story.
-  constexpr size_t kShownProblems = 200;
-  for (size_t i = 0; i < report.problems.size() && i < kShownProblems; ++i)
-    std::cout << path << ": " << report.problems[i] << '\n';
-  if (report.problems.size() > kShownProblems)
-    std::cout << path << ": ... and " << report.problems.size() - kShownProblems
-              << " more problems\n";
-  std::cout << path << ": " << report.records << " records in " << report.sections << " sections";
-  if (report.largestSectionKey != 0)
-    std::cout << "; largest section " << vexo::builder::SectionKeyName(report.largestSectionKey)
-              << " with " << report.largestSectionRecords << " records";
-  if (report.largestPostcodeSectionKey != 0)
-    std::cout << ", largest postcode section " << report.largestPostcodeSectionKey << " with "
-              << report.largestPostcodeSectionRecords << " records";
-  std::cout << "; " << report.postcodes << " postcodes\n";
-  if (report.sound) {
-    std::cout << path << ": sound\n";
-    return kSound;
-  }
-  std::cout << path << ": " << report.problems.size()
-            << (report.problems.size() == 1 ? " problem\n" : " problems\n");
-  return kProblems;
+  vexo::tools::PrintCheckReport(std::cout, path, report);
+  return report.sound ? kDoneOrSound : kBadInputOrProblems;
 }
 
-int Build(const std::vector<std::string>& inputs, const std::string& output) {
-  vexo::builder::BuildResult result;
-  try {
-    result = vexo::builder::BuildListFileFromPaths(inputs);
-  } catch (const vexo::builder::UnreadableInput& error) {
-    std::cerr << "vexo-mklst: " << error.what() << '\n';
-    return kUsage;
-  } catch (const vexo::builder::BuildError& error) {
-    std::cerr << "vexo-mklst: " << error.what() << "\nvexo-mklst: nothing written\n";
-    return kProblems;
+// --check without a file: the installed one.
+int CheckInstalled() {
+  const vexo::tools::DataFileLookup lookup = vexo::tools::InstalledDataFile();
+  if (lookup.found.empty()) {
+    std::cerr << "vexo-mklst: geen geïnstalleerd gegevensbestand gevonden (gezocht: "
+              << vexo::tools::TriedPlaces(lookup) << "); geef het bestand: --check BESTAND\n";
+    return kUsageOrUnusableFile;
   }
-  for (const auto& warning : result.warnings)
-    std::cerr << "vexo-mklst: warning: " << warning << '\n';
-  try {
-    vexo::builder::WriteFileAtomically(output, result.bytes);
-  } catch (const std::exception& error) {
-    std::cerr << "vexo-mklst: " << error.what() << '\n';
-    return kUsage;
-  }
-  return kSound;
+  return Check(lookup.found);
+}
+
+std::string Footer() {
+  const vexo::tools::DataFileLookup lookup = vexo::tools::InstalledDataFile();
+  std::string footer =
+      "INVOER: de postnummerlijsten van bpost (Franse, Nederlandse of Duitse uitgave,\n"
+      "CSV) of de eigen CSV van het project; meerdere worden samengevoegd.\n\n"
+      "--install en --check zonder BESTAND gebruiken het gegevensbestand van het\n"
+      "Vexo-programma dat met vexo-mklst geïnstalleerd is: Vexo.lst naast vexo-mklst,\n"
+      "anders in Vexo's eigen map.\n";
+  if (lookup.found.empty())
+    footer += "Geïnstalleerd gegevensbestand: geen gevonden (gezocht: " +
+              vexo::tools::TriedPlaces(lookup) + ")\n";
+  else
+    footer += "Geïnstalleerd gegevensbestand: " + lookup.found + "\n";
+  footer +=
+      "--install vervangt het in één keer; een Vexo die al draait, blijft het oude\n"
+      "bestand lezen tot hij opnieuw gestart wordt.\n\n"
+      "Afsluitstatus: 0 klaar (of het bestand is in orde), 1 foute invoer (of het\n"
+      "bestand heeft problemen), 2 verkeerd gebruik of een bestand dat niet gelezen\n"
+      "of geschreven kan worden.";
+  return footer;
+}
+
+int UsageError(const std::string& message) {
+  std::cerr << "vexo-mklst: " << message << '\n' << vexo::tools::MoreHelpLine("vexo-mklst") << '\n';
+  return kUsageOrUnusableFile;
 }
 
 }  // namespace
@@ -76,38 +83,55 @@ int Build(const std::vector<std::string>& inputs, const std::string& output) {
 int main(int argc, char** argv) {
   std::vector<std::string> args = vexo::tools::PrepareConsole(argc, argv);
   CLI::App app{
-      "Builds Vexo's postcode list file from bpost's postcode lists (French, Dutch or German "
-      "edition, CSV) or the project's own CSV, or checks an existing list file.\n"
-      "Exit status: 0 done (or the file is sound), 1 bad input (or the file has problems), "
-      "2 usage error or a file that cannot be read or written.",
+      "Maakt het postnummerbestand van Vexo uit postnummerlijsten, controleert een\n"
+      "postnummerbestand, of vervangt het geïnstalleerde.",
       "vexo-mklst"};
   app.allow_windows_style_options(false);  // "/path" is a file, not an option
+  vexo::tools::SpeakDutch(app, kSynopsis, VEXO_VERSION);
   std::string output = "Vexo.lst";
   std::string checkPath;
+  bool sample = false;
+  bool install = false;
   std::vector<std::string> inputs;
   auto* outputOption =
-      app.add_option("-o,--output", output, "The list file to write (default: Vexo.lst)");
+      app.add_option("-o,--output", output, "Het bestand om te schrijven (standaard: Vexo.lst)")
+          ->type_name("BESTAND");
+  auto* sampleOption =
+      app.add_flag("--sample", sample, "Markeert het bestand als de meegeleverde voorbeeldlijst");
+  auto* installOption =
+      app.add_flag("--install", install,
+                   "Vervangt het geïnstalleerde gegevensbestand (zie onder) door het nieuwe");
   auto* checkOption =
-      app.add_option("--check", checkPath, "Check this list file and print a summary instead");
-  auto* inputOption = app.add_option("INPUT", inputs, "Postcode lists (CSV) to merge");
-  checkOption->excludes(outputOption)->excludes(inputOption);
+      app.add_option("--check", checkPath,
+                     "Controleert het bestand (standaard: het geïnstalleerde) en vat het samen")
+          ->type_name("[BESTAND]")
+          ->expected(0, 1);
+  auto* inputOption =
+      app.add_option("INVOER", inputs, "Postnummerlijsten (CSV) om samen te voegen")->type_name("");
+  checkOption->excludes(outputOption)
+      ->excludes(sampleOption)
+      ->excludes(installOption)
+      ->excludes(inputOption);
+  installOption->excludes(outputOption)->excludes(sampleOption);
 
   try {
     // CLI11 takes a vector of arguments last first, without the program name.
     args.erase(args.begin());
     std::reverse(args.begin(), args.end());
     app.parse(args);
-  } catch (const CLI::CallForHelp& help) {
-    return app.exit(help);
+  } catch (const CLI::CallForHelp&) {
+    app.footer(Footer());
+    std::cout << app.help();
+    return kDoneOrSound;
+  } catch (const CLI::CallForVersion& version) {
+    std::cout << version.what() << '\n';
+    return kDoneOrSound;
   } catch (const CLI::ParseError& error) {
-    app.exit(error);
-    return kUsage;
+    return UsageError(vexo::tools::DutchParseError(error));
   }
-  if (!checkPath.empty()) return Check(checkPath);
-  if (inputs.empty()) {
-    std::cerr << "vexo-mklst: give the postcode lists to build from, or --check FILE\n"
-              << "Run with --help for more information.\n";
-    return kUsage;
-  }
-  return Build(inputs, output);
+  if (checkOption->count() > 0) return checkPath.empty() ? CheckInstalled() : Check(checkPath);
+  if (inputs.empty())
+    return UsageError("geef de postnummerlijsten om uit te bouwen, of --check [BESTAND]");
+  if (install) return vexo::tools::InstallList(inputs);
+  return vexo::tools::BuildTo(inputs, vexo::builder::BuildOptions{.sample = sample}, output);
 }

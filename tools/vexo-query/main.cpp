@@ -2,13 +2,15 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "ConsoleText.h"
+#include "DutchCli.h"
+#include "InstalledDataFile.h"
 #include "data/ListFileReader.h"
 #include "data/Utf8.h"
 #include "data/VexoError.h"
@@ -21,12 +23,11 @@ constexpr int kExitListed = 0;
 constexpr int kExitRejected = 1;
 constexpr int kExitUsage = 2;
 
-// Vexo.lst beside this executable: the file that the window program beside it reads.
-std::string DefaultDataPath() {
-  const std::filesystem::path self = vexo::ListFileReader::ExecutablePath();
-  return vexo::ListFileReader::DataFilePathFor(self.empty() ? "." : self.parent_path().string(),
-                                               "Vexo");
-}
+const std::vector<std::string> kSynopsis = {
+    "vexo-query [--data BESTAND] [--rows N [--more K]] [--] [TEKST]",
+    "vexo-query -h|--help",
+    "vexo-query --version",
+};
 
 struct Arguments {
   std::string data;
@@ -35,29 +36,65 @@ struct Arguments {
   std::optional<std::string> text;
 };
 
+// "-hamme" before "--": neither the help flag nor, for safety, a search text.
+class AmbiguousHelpFlag : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 bool TakesValue(const std::string& arg) {
   return arg == "--data" || arg == "--rows" || arg == "--more";
 }
 
 // The entry text is taken exactly as typed, even "-100": CLI11 sees only the
-// options before it, and the first argument that is not a "--" option is the text.
+// options before it, and the first argument that is neither a "--" option nor
+// -h is the text. A text that starts with "-h" must follow "--".
 std::vector<std::string> SplitOffText(const std::vector<std::string>& argv, Arguments& arguments) {
   const size_t argc = argv.size();
   std::vector<std::string> options;
   for (size_t i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "-h") {
+      options.push_back(arg);
+      continue;
+    }
+    if (arg.size() > 2 && arg.rfind("-h", 0) == 0) throw AmbiguousHelpFlag(arg);
     const bool isOption = arg.size() > 2 && arg.rfind("--", 0) == 0;
     if (arg == "--" || !isOption) {
       const size_t textAt = arg == "--" ? i + 1 : i;
       if (textAt < argc) arguments.text = argv[textAt];
-      if (textAt + 1 < argc)
-        throw CLI::ExtrasError(std::vector<std::string>(argv.begin() + static_cast<std::ptrdiff_t>(textAt + 1), argv.end()));
+      if (textAt + 1 < argc) {
+        // CLI11 keeps arguments last first, and names them in that order reversed.
+        std::vector<std::string> extras(argv.rbegin(),
+                                        argv.rend() - static_cast<std::ptrdiff_t>(textAt + 1));
+        throw CLI::ExtrasError(extras);
+      }
       break;
     }
     options.push_back(arg);
     if (TakesValue(arg) && i + 1 < argc) options.push_back(argv[++i]);
   }
   return options;
+}
+
+// The help's closing lines: what TEKST is and which data file is used by default.
+std::string Footer() {
+  const vexo::tools::DataFileLookup lookup = vexo::tools::InstalledDataFile();
+  std::string footer =
+      "TEKST: de zoektekst zoals getypt, ook als die met '-' begint; een tekst die met\n"
+      "'-h' begint komt na '--'.\n\n"
+      "Zonder --data leest vexo-query het gegevensbestand van het Vexo-programma dat\n"
+      "ermee geïnstalleerd is: Vexo.lst naast vexo-query, anders in Vexo's eigen map.\n";
+  if (lookup.found.empty())
+    footer +=
+        "Standaard gegevensbestand: geen gevonden (gezocht: " + vexo::tools::TriedPlaces(lookup) +
+        ")\n";
+  else
+    footer += "Standaard gegevensbestand: " + lookup.found + "\n";
+  footer +=
+      "\nAfsluitstatus: 0 rijen getoond (of niets te zoeken), 1 zoektekst geweigerd,\n"
+      "2 verkeerd gebruik of geen gegevensbestand.";
+  return footer;
 }
 
 void PrintRows(const vexo::QueryRun& run) {
@@ -111,20 +148,25 @@ int Interactive(const vexo::ListFileReader& reader, const vexo::NumberFormat& fo
   return kExitListed;
 }
 
+int UsageError(const std::string& message) {
+  std::cerr << "vexo-query: " << message << '\n' << vexo::tools::MoreHelpLine("vexo-query") << '\n';
+  return kExitUsage;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args = vexo::tools::PrepareConsole(argc, argv);
   CLI::App app{
       "Zoekt Belgische postnummers en gemeenten in een Vexo-gegevensbestand.\n"
-      "Zonder TEXT leest het elke regel van de invoer als een nieuwe zoektekst.",
+      "Zonder TEKST leest het elke regel van de invoer als een nieuwe zoektekst.",
       "vexo-query"};
   app.allow_windows_style_options(false);  // "/path" is a file, not an option
+  vexo::tools::SpeakDutch(app, kSynopsis, VEXO_VERSION);
   Arguments arguments;
-  arguments.data = DefaultDataPath();
-  app.add_option("--data", arguments.data, "Het gegevensbestand")
-      ->type_name("FILE")
-      ->capture_default_str();
+  auto* data =
+      app.add_option("--data", arguments.data, "Het gegevensbestand (standaard: zie onder)")
+          ->type_name("BESTAND");
   auto* rows = app.add_option("--rows", arguments.rows, "Alleen de eerste lading met RowCapacity N")
                    ->type_name("N")
                    ->check(CLI::Range(0, 32767));
@@ -132,20 +174,35 @@ int main(int argc, char** argv) {
       ->type_name("K")
       ->check(CLI::Range(0, 1'000'000))
       ->needs(rows);
-  app.footer("TEXT: de zoektekst zoals getypt (ook als die met '-' begint); '--' mag ervoor.");
 
   try {
     std::vector<std::string> options = SplitOffText(args, arguments);
     std::reverse(options.begin(), options.end());
     app.parse(options);
   } catch (const CLI::CallForHelp&) {
-    std::cout << app.help()
-              << "\nGebruik: vexo-query [--data FILE] [--rows N [--more K]] [--] [TEXT]\n";
+    app.footer(Footer());
+    std::cout << app.help();
+    return kExitListed;
+  } catch (const CLI::CallForVersion& version) {
+    std::cout << version.what() << '\n';
     return kExitListed;
   } catch (const CLI::ParseError& error) {
-    std::cerr << "vexo-query: " << error.what() << "\n"
-              << "Gebruik: vexo-query [--data FILE] [--rows N [--more K]] [--] [TEXT]\n";
-    return kExitUsage;
+    return UsageError(vexo::tools::DutchParseError(error));
+  } catch (const AmbiguousHelpFlag& error) {
+    return UsageError(
+        "\"" + std::string(error.what()) +
+        "\" is geen optie; een zoektekst die met -h begint komt na --, zo: vexo-query -- " +
+        error.what());
+  }
+
+  if (data->count() == 0) {
+    const vexo::tools::DataFileLookup lookup = vexo::tools::InstalledDataFile();
+    if (lookup.found.empty()) {
+      std::cerr << "vexo-query: geen gegevensbestand gevonden (gezocht: "
+                << vexo::tools::TriedPlaces(lookup) << "); geef er een met --data BESTAND\n";
+      return kExitUsage;
+    }
+    arguments.data = lookup.found;
   }
 
   vexo::ListFileReader reader;
