@@ -31,7 +31,7 @@ class PosixFile : public File {
                                   static_cast<off_t>(offset) + static_cast<off_t>(done));
       if (got < 0) {
         if (errno == EINTR) continue;
-        throw VexoError(ErrorCause::ReadFailed, std::string("read failed: ") + std::strerror(errno));
+        throw VexoError(ErrorCause::ReadFailed, std::string("lezen mislukt: ") + std::strerror(errno));
       }
       if (got == 0) break;  // the end of the file
       done += static_cast<size_t>(got);
@@ -53,7 +53,7 @@ std::unique_ptr<File> OpenFileForReading(const std::string& path) {
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    throw VexoError(ErrorCause::OpenFailed, path + ": not an ordinary file");
+    throw VexoError(ErrorCause::OpenFailed, path + ": geen gewoon bestand");
   }
   return std::make_unique<PosixFile>(fd);
 }

@@ -33,7 +33,7 @@ class Win32File : public File {
       if (!ReadFile(handle_, out + done, want, &got, &where)) {
         const DWORD error = GetLastError();
         if (error == ERROR_HANDLE_EOF) break;
-        throw VexoError(ErrorCause::ReadFailed, "read failed: " + SystemErrorText(error));
+        throw VexoError(ErrorCause::ReadFailed, "lezen mislukt: " + SystemErrorText(error));
       }
       if (got == 0) break;  // the end of the file
       done += got;
@@ -50,7 +50,7 @@ class Win32File : public File {
 std::unique_ptr<File> OpenFileForReading(const std::string& path) {
   const std::wstring wide = WidenUtf8(path);
   if (wide.empty() && !path.empty())
-    throw VexoError(ErrorCause::OpenFailed, path + ": the name is not valid UTF-8");
+    throw VexoError(ErrorCause::OpenFailed, path + ": de naam is geen geldige UTF-8");
   // Shared for writing and deleting too, so another program may rewrite or
   // replace the list while the window holds it open.
   const HANDLE handle =
@@ -61,7 +61,7 @@ std::unique_ptr<File> OpenFileForReading(const std::string& path) {
   // without FILE_FLAG_BACKUP_SEMANTICS), a console, a pipe or a device.
   if (GetFileType(handle) != FILE_TYPE_DISK) {
     CloseHandle(handle);
-    throw VexoError(ErrorCause::OpenFailed, path + ": not an ordinary file");
+    throw VexoError(ErrorCause::OpenFailed, path + ": geen gewoon bestand");
   }
   return std::make_unique<Win32File>(handle);
 }

@@ -94,7 +94,7 @@ TEST(BuilderMklstTool, BadInputWritesNothingAndSaysWhy) {
        {{"a.csv", "1000,A\n"}},
        "-o out.lst a.csv .",
        2,
-       ".: kan niet lezen: not an ordinary file"},
+       ".: kan niet lezen: geen gewoon bestand"},
       {"output folder missing",
        {{"a.csv", "1000,A\n"}},
        "-o nowhere/out.lst a.csv",
@@ -185,8 +185,8 @@ TEST(BuilderMklstTool, CheckReportsProblemsAndUsageErrors) {
 
   ASSERT_EQ(::mkfifo((dir.Path() / "pipe").c_str(), 0600), 0);
   const std::vector<std::pair<std::string, std::string>> usage = {
-      {"-o x.lst pipe", "pipe: kan niet lezen: not an ordinary file"},
-      {"--check pipe", "pipe: kan niet lezen: not an ordinary file"},
+      {"-o x.lst pipe", "pipe: kan niet lezen: geen gewoon bestand"},
+      {"--check pipe", "pipe: kan niet lezen: geen gewoon bestand"},
       {"--check absent.lst", "absent.lst: kan niet lezen"},
       {"", "geef de postnummerlijsten"},
       {"--check good.lst in.csv", "--check gaat niet samen met INVOER"},

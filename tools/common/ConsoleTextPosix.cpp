@@ -2,11 +2,15 @@
 
 #include <unistd.h>
 
+#include <clocale>
+
 namespace vexo::tools {
 
 // The terminal and the arguments already speak the locale's encoding, which
-// the tools expect to be UTF-8.
+// the tools expect to be UTF-8. The system's own error texts (a missing file,
+// a refused permission) come in the user's language where the system has it.
 std::vector<std::string> PrepareConsole(int argc, char** argv) {
+  std::setlocale(LC_MESSAGES, "");
   return std::vector<std::string>(argv, argv + argc);
 }
 
