@@ -50,28 +50,29 @@ Rows MakeInitialRows() {
   };
 }
 
-// The same help rows; the notice first says that the list is a sample, and how
+// The same help rows; the notice opens with the warning that the list is a
+// sample (the first notice row still shows in the window's first size) and how
 // to install the complete one, then the shortened terms.
 Rows MakeSampleRows() {
   Rows rows = MakeInitialRows();
   const std::u32string notice[kInitialRowCount - kHelpRowCount] = {
-      U"Vexo " + AsciiText(VEXO_VERSION) + U" - Belgische postnummers",
-      U"",
       U"LET OP: dit is maar een VOORBEELDLIJST",
-      U"met de grote steden en hun deelgemeenten.",
-      U"Andere postnummers geven een piep.",
+      U"met de grote steden en hun deelgemeenten;",
+      U"andere postnummers geven een piep.",
       U"",
       U"De volledige lijst: download de",
       U"postcodelijst (CSV) van bpost en typ",
       U"  vexo-mklst --install lijst.csv",
       U"(als beheerder); start Vexo dan opnieuw.",
       U"",
+      U"Vexo " + AsciiText(VEXO_VERSION) + U" - Belgische postnummers",
       U"Copyright (c) 2026 The Vexo developers",
       U"Vrije software onder de MIT-licentie,",
       U"ZONDER ENIGE GARANTIE (zie LICENSE).",
       U"",
       U"Een fout gevonden? Meld het in de",
       U"issuetracker van het project.",
+      U"",
       U"[Esc] wist, 2x [Esc] minimaliseert.",
   };
   std::copy(std::begin(notice), std::end(notice), rows.begin() + kHelpRowCount);

@@ -24,8 +24,10 @@ TEST_P(InitialRowsTest, HelpRowsThenANoticeThatFitsTheList) {
     for (const char* p = VEXO_VERSION; *p != '\0'; ++p) v.push_back(static_cast<unsigned char>(*p));
     return v;
   }();
-  EXPECT_EQ(rows[6].rfind(version, 0), 0u) << "the notice opens with the name and version";
-  EXPECT_FALSE(rows[6].empty());
+  // The notice opens with the name and version, or on the sample with the
+  // warning, which then shows in the window's first size.
+  const std::u32string opening = GetParam() == DataList::Sample ? U"LET OP:" : version;
+  EXPECT_EQ(rows[6].rfind(opening, 0), 0u);
   EXPECT_FALSE(rows.back().empty()) << "the notice ends with text, not a blank row";
   for (size_t i = 6; i < rows.size(); ++i) {
     EXPECT_LE(rows[i].size(), 45u) << "row " << i + 1 << " is wider than the list";
@@ -37,6 +39,7 @@ TEST_P(InitialRowsTest, HelpRowsThenANoticeThatFitsTheList) {
     return std::any_of(rows.begin() + 6, rows.end(),
                        [&](const std::u32string& row) { return row.find(word) != row.npos; });
   };
+  EXPECT_TRUE(mentions(version + U" - Belgische postnummers"));
   EXPECT_TRUE(mentions(U"MIT-licentie"));
   EXPECT_TRUE(mentions(U"GARANTIE"));
   EXPECT_TRUE(mentions(U"issuetracker"));
