@@ -3,7 +3,9 @@
 // and the alert event it listens for when the notice appears.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Win32TestSupport.h"
@@ -43,12 +45,12 @@ class ClientObject {
   LONG State() const { return Number(&IAccessible::get_accState); }
   LONG ChildCount() const {
     LONG count = -1;
-    object_->get_accChildCount(&count);
+    if (object_ != nullptr) object_->get_accChildCount(&count);
     return count;
   }
   RECT Location() const {
     LONG left = 0, top = 0, width = 0, height = 0;
-    object_->accLocation(&left, &top, &width, &height, Self());
+    if (object_ != nullptr) object_->accLocation(&left, &top, &width, &height, Self());
     return {left, top, left + width, top + height};
   }
 
@@ -61,14 +63,16 @@ class ClientObject {
   }
   std::wstring Text(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*)) const {
     BSTR text = nullptr;
-    if (FAILED((object_->*get)(Self(), &text)) || text == nullptr) return L"<none>";
+    if (object_ == nullptr || FAILED((object_->*get)(Self(), &text)) || text == nullptr)
+      return L"<none>";
     std::wstring result(text, SysStringLen(text));
     SysFreeString(text);
     return result;
   }
   LONG Number(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, VARIANT*)) const {
     VARIANT value{};
-    if (FAILED((object_->*get)(Self(), &value)) || value.vt != VT_I4) return -1;
+    if (object_ == nullptr || FAILED((object_->*get)(Self(), &value)) || value.vt != VT_I4)
+      return -1;
     return value.lVal;
   }
   IAccessible* object_ = nullptr;
@@ -99,6 +103,29 @@ TEST(Win32AccessibilityTest, TheEntryAndTheListHaveTheirNamesAndDescriptions) {
     EXPECT_EQ(FromWide(object.Name()), c.name);
     EXPECT_EQ(FromWide(object.Description()), c.description);
   }
+}
+
+// A screen reader is another process: the object crosses to it marshalled
+// by COM. A thread in the multithreaded apartment takes the same path.
+TEST(Win32AccessibilityTest, AClientInAnotherApartmentGetsTheNames) {
+  Win32WindowOps window;
+  window.Show();
+  Pump();
+  const HWND controls[] = {window.Text1(), window.List1()};
+  std::wstring names[2];
+  std::atomic<bool> done{false};
+  std::thread client([&] {
+    const HRESULT joined = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    for (size_t i = 0; i < 2; ++i) names[i] = ClientObject(controls[i]).Name();
+    if (SUCCEEDED(joined)) CoUninitialize();
+    done = true;
+  });
+  // The calls are answered on this, the window's, thread.
+  const bool answered = PumpUntil([&] { return done.load(); }, std::chrono::milliseconds(10000));
+  client.join();
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(FromWide(names[0]), design::kText1AccessibleName);
+  EXPECT_EQ(FromWide(names[1]), design::kList1AccessibleName);
 }
 
 // Role, state, place and children come from the system's own object for an
