@@ -1,6 +1,10 @@
 #include "win32/Win32KeystrokeSender.h"
 
+#include <oleacc.h>
+
 #include <vector>
+
+#include "win32/Win32Accessible.h"
 
 namespace vexo {
 namespace {
@@ -132,6 +136,9 @@ void Win32Notice::Show(const std::wstring& text) {
   ShowWindow(window_, SW_SHOWNOACTIVATE);
   InvalidateRect(window_, nullptr, TRUE);
   SetTimer(window_, kHideTimer, kHideAfterMs, nullptr);
+  // The notice takes no focus, so a screen reader would never come to it:
+  // an alert is what it reads out as soon as it appears.
+  NotifyWinEvent(EVENT_SYSTEM_ALERT, window_, OBJID_CLIENT, CHILDID_SELF);
 }
 
 LRESULT CALLBACK Win32Notice::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -143,6 +150,14 @@ LRESULT CALLBACK Win32Notice::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
   switch (message) {
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
+    case WM_GETOBJECT:
+      // An alert whose name is the line shown.
+      if (self != nullptr) {
+        if (const auto answer =
+                AnswerGetObject(hwnd, wParam, lParam, {self->text_, {}, ROLE_SYSTEM_ALERT}))
+          return *answer;
+      }
+      break;
     case WM_TIMER:
       if (wParam == kHideTimer) {
         KillTimer(hwnd, kHideTimer);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/VexoError.h"
+#include "win32/Win32Accessible.h"
 #include "window/Form1Design.h"
 
 namespace vexo {
@@ -497,6 +498,18 @@ LRESULT Win32WindowOps::HandleControl(HWND control, UINT message, WPARAM wParam,
     case WM_MOUSEMOVE:
       if (control == text1_) EnsureTooltip();
       break;
+    case WM_GETOBJECT: {
+      // What a screen reader says of the entry and the list; the prompt in the
+      // entry is no name, and a list box has none of its own.
+      const AccessibleText text =
+          control == text1_
+              ? AccessibleText{ToWide(design::kText1AccessibleName),
+                               ToWide(design::kText1AccessibleDescription)}
+              : AccessibleText{ToWide(design::kList1AccessibleName),
+                               ToWide(design::kList1AccessibleDescription)};
+      if (const auto answer = AnswerGetObject(control, wParam, lParam, text)) return *answer;
+      break;
+    }
     default:
       break;
   }

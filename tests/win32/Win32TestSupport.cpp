@@ -1,5 +1,6 @@
 #include "Win32TestSupport.h"
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
@@ -37,15 +38,51 @@ void PostKey(HWND target, WORD key) {
   Pump(std::chrono::milliseconds(20));
 }
 
-void DoubleClickRow(HWND list, int row) {
+void DoubleClickRow(HWND list, int row, MouseButton button) {
+  struct Messages {
+    UINT down, up, doubleClick;
+    WPARAM held;
+  };
+  const Messages messages =
+      button == MouseButton::Left    ? Messages{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, MK_LBUTTON}
+      : button == MouseButton::Right ? Messages{WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK, MK_RBUTTON}
+                                     : Messages{WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK, MK_MBUTTON};
   RECT rect{};
   SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect));
   const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-  PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  PostMessageW(list, WM_LBUTTONUP, 0, at);
-  PostMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-  PostMessageW(list, WM_LBUTTONUP, 0, at);
+  PostMessageW(list, messages.down, messages.held, at);
+  PostMessageW(list, messages.up, 0, at);
+  PostMessageW(list, messages.doubleClick, messages.held, at);
+  PostMessageW(list, messages.up, 0, at);
   Pump(std::chrono::milliseconds(20));
+}
+
+void DoubleClickRowWithInput(HWND list, int row, MouseButton button) {
+  RECT rect{};
+  SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect));
+  POINT at{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  ClientToScreen(list, &at);
+  const DWORD down = button == MouseButton::Left    ? MOUSEEVENTF_LEFTDOWN
+                     : button == MouseButton::Right ? MOUSEEVENTF_RIGHTDOWN
+                                                    : MOUSEEVENTF_MIDDLEDOWN;
+  const DWORD up = button == MouseButton::Left    ? MOUSEEVENTF_LEFTUP
+                   : button == MouseButton::Right ? MOUSEEVENTF_RIGHTUP
+                                                  : MOUSEEVENTF_MIDDLEUP;
+  // Absolute positions run from 0 to 65535 across the primary screen.
+  const auto normalise = [](LONG pixel, int extent) {
+    return static_cast<LONG>((static_cast<long long>(pixel) * 65535 + extent / 2) / std::max(extent - 1, 1));
+  };
+  INPUT inputs[5] = {};
+  inputs[0].type = INPUT_MOUSE;
+  inputs[0].mi.dx = normalise(at.x, GetSystemMetrics(SM_CXSCREEN));
+  inputs[0].mi.dy = normalise(at.y, GetSystemMetrics(SM_CYSCREEN));
+  inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  for (int i = 1; i < 5; ++i) {
+    inputs[i].type = INPUT_MOUSE;
+    inputs[i].mi.dwFlags = (i % 2 == 1) ? down : up;
+  }
+  SendInput(5, inputs, sizeof(INPUT));
+  Pump(std::chrono::milliseconds(200));
 }
 
 ScratchDir::ScratchDir() {

@@ -22,7 +22,13 @@ void Pump(std::chrono::milliseconds duration = std::chrono::milliseconds(50));
 // Keys and characters as the system delivers them to a control.
 void PostChars(HWND target, const std::wstring& text);
 void PostKey(HWND target, WORD key);
-void DoubleClickRow(HWND list, int row);
+// The messages a double-click on row `row` of `list` brings: down, up, the
+// double-click message and up, of the given button.
+enum class MouseButton { Left, Right, Middle };
+void DoubleClickRow(HWND list, int row, MouseButton button = MouseButton::Left);
+// The same as real input (SendInput): the system makes the double-click
+// message, if any, as it does for a user's clicks.
+void DoubleClickRowWithInput(HWND list, int row, MouseButton button);
 
 // A directory of this test process under the temporary folder, removed at exit.
 class ScratchDir {

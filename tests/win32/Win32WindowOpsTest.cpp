@@ -162,6 +162,36 @@ TEST_F(Win32WindowOpsTest, DoubleClickOnARow) {
   EXPECT_EQ(window.List1ListIndex(), 1);
 }
 
+// A right double-click (a context menu) or a middle one (a paste on some
+// desktops) must not type a row into another program.
+TEST_F(Win32WindowOpsTest, OnlyTheLeftButtonsDoubleClickRunsTheHandler) {
+  struct Case {
+    const char* name;
+    MouseButton button;
+    bool realInput;
+    int expected;
+  };
+  const Case cases[] = {
+      {"right, messages", MouseButton::Right, false, 0},
+      {"middle, messages", MouseButton::Middle, false, 0},
+      {"left, messages", MouseButton::Left, false, 1},
+      {"right, input", MouseButton::Right, true, 0},
+      {"middle, input", MouseButton::Middle, true, 0},
+      {"left, input", MouseButton::Left, true, 1},
+  };
+  SetForegroundWindow(window.Window());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    events.dblClick = 0;
+    if (c.realInput)
+      DoubleClickRowWithInput(window.List1(), 1, c.button);
+    else
+      DoubleClickRow(window.List1(), 1, c.button);
+    EXPECT_EQ(events.dblClick, c.expected);
+    Pump(std::chrono::milliseconds(600));  // longer than the double-click time
+  }
+}
+
 TEST_F(Win32WindowOpsTest, SizeSettersRunTheResizeOnceAndTheLimitsHold) {
   window.SetFormWidth(3000);
   EXPECT_EQ(events.resize, 1);
