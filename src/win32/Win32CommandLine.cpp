@@ -83,7 +83,8 @@ std::wstring HelpText() {
          L"  --version:  de versie tonen en stoppen\n"
          L"\n"
          L"Vexo leest Vexo.lst naast het programma. Zoeken in een opdrachtprompt: "
-         L"vexo-query.exe. Een lijst maken uit de postnummers van bpost: vexo-mklst.exe.";
+         L"vexo-query.exe. De volledige lijst van bpost installeren: "
+         L"vexo-mklst.exe --install (zie README.md).";
 }
 
 std::wstring VersionText() {
