@@ -50,6 +50,18 @@ printf '1000,A\n12345,X\n' >bad.csv
 expect "mklst bad input" 1 "" "bad.csv:2: postnummer" -- "$mklst" -o bad.lst bad.csv
 [[ ! -e bad.lst ]] || { echo "FAIL mklst bad input: bad.lst written"; failures=$((failures + 1)); }
 
+# --install replaces the list beside the tool (the unzipped folder) in one step.
+mkdir "Vexo map"
+cp "$mklst" "Vexo map/vexo-mklst.exe"
+printf '1000,Bruxelles\n' >old.csv
+expect "mklst builds the old list" 0 "" "" -- "$mklst" -o "Vexo map/Vexo.lst" old.csv
+expect "mklst --install" 0 "" "" -- "Vexo map/vexo-mklst.exe" --install in.csv
+grep -q "Vexo.lst vervangen: 2 records, 1 postnummers -> " out ||
+  { echo "FAIL mklst --install: no report"; cat out; failures=$((failures + 1)); }
+cmp -s "Vexo map/Vexo.lst" "Liège données/Test.lst" ||
+  { echo "FAIL mklst --install: Vexo.lst is not the new list"; failures=$((failures + 1)); }
+[[ $(ls "Vexo map" | wc -l) == 2 ]] || { echo "FAIL mklst --install: left $(ls "Vexo map")"; failures=$((failures + 1)); }
+
 # Beside the executable: Vexo.lst built from the sample list.
 expect "sample list beside the executable" 0 "" "" -- "$query" 4000
 grep -qx "4000 LIÈGE\|4000 Liège" out || { echo "FAIL sample list: no 4000 Liège"; cat out; failures=$((failures + 1)); }
