@@ -1,5 +1,7 @@
 #include "DutchCli.h"
 
+#include <iostream>
+
 #include <set>
 #include <utility>
 
@@ -176,6 +178,28 @@ std::string DutchParseError(const CLI::ParseError& error) {
 
 std::string MoreHelpLine(const std::string& tool) {
   return "Meer uitleg: " + tool + " --help";
+}
+
+int SayUsageError(const CLI::App& app, const std::string& message) {
+  std::cerr << app.get_name() << ": " << message << '\n' << MoreHelpLine(app.get_name()) << '\n';
+  return kExitUsage;
+}
+
+std::optional<int> ParseOrAnswer(CLI::App& app, std::vector<std::string> args,
+                                 std::string (*footer)()) {
+  try {
+    app.parse(args);
+  } catch (const CLI::CallForHelp&) {
+    app.footer(footer());  // made only when asked: it looks for the data file
+    std::cout << app.help();
+    return kExitAnswered;
+  } catch (const CLI::CallForVersion& version) {
+    std::cout << version.what() << '\n';
+    return kExitAnswered;
+  } catch (const CLI::ParseError& error) {
+    return SayUsageError(app, DutchParseError(error));
+  }
+  return std::nullopt;
 }
 
 }  // namespace vexo::tools

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,5 +40,19 @@ std::string DutchParseError(const CLI::ParseError& error);
 
 // The line under every usage error.
 std::string MoreHelpLine(const std::string& tool);
+
+// Both tools end with 0 after help or the version, and with 2 on a usage error.
+inline constexpr int kExitAnswered = 0;
+inline constexpr int kExitUsage = 2;
+
+// "<tool>: <message>" and where to find help, on stderr; returns kExitUsage.
+int SayUsageError(const CLI::App& app, const std::string& message);
+
+// Parses `args` (CLI11's order: last first, without the program name) and
+// answers what needs no further work: -h/--help with the help and the footer
+// that `footer` makes, --version, a parse error in Dutch. Returns the exit
+// status when the tool is done, nothing when it goes on.
+std::optional<int> ParseOrAnswer(CLI::App& app, std::vector<std::string> args,
+                                 std::string (*footer)());
 
 }  // namespace vexo::tools

@@ -73,10 +73,6 @@ std::string Footer() {
   return footer;
 }
 
-int UsageError(const std::string& message) {
-  std::cerr << "vexo-mklst: " << message << '\n' << vexo::tools::MoreHelpLine("vexo-mklst") << '\n';
-  return kUsageOrUnusableFile;
-}
 
 }  // namespace
 
@@ -114,24 +110,14 @@ int main(int argc, char** argv) {
       ->excludes(inputOption);
   installOption->excludes(outputOption)->excludes(sampleOption);
 
-  try {
-    // CLI11 takes a vector of arguments last first, without the program name.
-    args.erase(args.begin());
-    std::reverse(args.begin(), args.end());
-    app.parse(args);
-  } catch (const CLI::CallForHelp&) {
-    app.footer(Footer());
-    std::cout << app.help();
-    return kDoneOrSound;
-  } catch (const CLI::CallForVersion& version) {
-    std::cout << version.what() << '\n';
-    return kDoneOrSound;
-  } catch (const CLI::ParseError& error) {
-    return UsageError(vexo::tools::DutchParseError(error));
-  }
+  // CLI11 takes a vector of arguments last first, without the program name.
+  args.erase(args.begin());
+  std::reverse(args.begin(), args.end());
+  if (const auto done = vexo::tools::ParseOrAnswer(app, std::move(args), Footer)) return *done;
   if (checkOption->count() > 0) return checkPath.empty() ? CheckInstalled() : Check(checkPath);
   if (inputs.empty())
-    return UsageError("geef de postnummerlijsten om uit te bouwen, of --check [BESTAND]");
+    return vexo::tools::SayUsageError(
+        app, "geef de postnummerlijsten om uit te bouwen, of --check [BESTAND]");
   if (install) return vexo::tools::InstallList(inputs);
   return vexo::tools::BuildTo(inputs, vexo::builder::BuildOptions{.sample = sample}, output);
 }

@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kExitListed = 0;
 constexpr int kExitRejected = 1;
-constexpr int kExitUsage = 2;
+constexpr int kExitUsage = vexo::tools::kExitUsage;
 
 const std::vector<std::string> kSynopsis = {
     "vexo-query [--data BESTAND] [--rows N [--more K]] [--] [TEKST]",
@@ -148,10 +148,6 @@ int Interactive(const vexo::ListFileReader& reader, const vexo::NumberFormat& fo
   return kExitListed;
 }
 
-int UsageError(const std::string& message) {
-  std::cerr << "vexo-query: " << message << '\n' << vexo::tools::MoreHelpLine("vexo-query") << '\n';
-  return kExitUsage;
-}
 
 }  // namespace
 
@@ -175,25 +171,19 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, 1'000'000))
       ->needs(rows);
 
+  std::vector<std::string> options;
   try {
-    std::vector<std::string> options = SplitOffText(args, arguments);
-    std::reverse(options.begin(), options.end());
-    app.parse(options);
-  } catch (const CLI::CallForHelp&) {
-    app.footer(Footer());
-    std::cout << app.help();
-    return kExitListed;
-  } catch (const CLI::CallForVersion& version) {
-    std::cout << version.what() << '\n';
-    return kExitListed;
+    options = SplitOffText(args, arguments);
   } catch (const CLI::ParseError& error) {
-    return UsageError(vexo::tools::DutchParseError(error));
+    return vexo::tools::SayUsageError(app, vexo::tools::DutchParseError(error));
   } catch (const AmbiguousHelpFlag& error) {
-    return UsageError(
-        "\"" + std::string(error.what()) +
-        "\" is geen optie; een zoektekst die met -h begint komt na --, zo: vexo-query -- " +
-        error.what());
+    return vexo::tools::SayUsageError(
+        app, "\"" + std::string(error.what()) +
+                 "\" is geen optie; een zoektekst die met -h begint komt na --, zo: vexo-query -- " +
+                 error.what());
   }
+  std::reverse(options.begin(), options.end());
+  if (const auto done = vexo::tools::ParseOrAnswer(app, std::move(options), Footer)) return *done;
 
   if (data->count() == 0) {
     const vexo::tools::DataFileLookup lookup = vexo::tools::InstalledDataFile();
