@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Win32TestSupport.h"
+#include "support/TempDir.h"
 #include "data/Win32Text.h"
 #include "win32/Win32CommandLine.h"
 #include "win32/Win32WindowOps.h"
@@ -115,7 +116,7 @@ class VexoExeTest : public ::testing::Test {
     std::filesystem::create_directories(folder);
     std::filesystem::copy_file(ThisProgramsFolder() / "Vexo.exe", exe);
   }
-  ScratchDir dir;
+  TempDir dir;
   std::filesystem::path folder = dir.Path() / "Vexo map";
   std::filesystem::path exe = folder / "Vexo.exe";
 };

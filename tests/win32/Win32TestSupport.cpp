@@ -1,8 +1,6 @@
 #include "Win32TestSupport.h"
 
 #include <algorithm>
-#include <fstream>
-#include <stdexcept>
 #include <thread>
 
 namespace vexo::test {
@@ -83,26 +81,6 @@ void DoubleClickRowWithInput(HWND list, int row, MouseButton button) {
   }
   SendInput(5, inputs, sizeof(INPUT));
   Pump(std::chrono::milliseconds(200));
-}
-
-ScratchDir::ScratchDir() {
-  static int counter = 0;
-  path_ = std::filesystem::temp_directory_path() /
-          ("vexo-win32-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter));
-  std::filesystem::create_directories(path_);
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string ScratchDir::Write(const std::string& name, const std::string& bytes) const {
-  const std::filesystem::path file = path_ / name;
-  std::ofstream out(file, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + file.string());
-  return file.string();
 }
 
 MessageBoxCloser* MessageBoxCloser::active_ = nullptr;

@@ -30,20 +30,6 @@ void DoubleClickRow(HWND list, int row, MouseButton button = MouseButton::Left);
 // message, if any, as it does for a user's clicks.
 void DoubleClickRowWithInput(HWND list, int row, MouseButton button);
 
-// A directory of this test process under the temporary folder, removed at exit.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  std::string Write(const std::string& name, const std::string& bytes) const;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 // Closes the next message box of this thread with OK and keeps its text.
 class MessageBoxCloser {
  public:

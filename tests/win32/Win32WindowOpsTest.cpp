@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Win32TestSupport.h"
+#include "support/TempDir.h"
 #include "data/VexoError.h"
 #include "support/ListFileBuilder.h"
 #include "support/RecordingKeystrokeSender.h"
@@ -269,7 +270,7 @@ class Win32Form1Test : public ::testing::Test {
     Pump();
   }
 
-  ScratchDir dir;
+  TempDir dir;
   std::string path = dir.Write("Vexo.lst", SampleList());
   RecordingKeystrokeSender::Record record;
   std::vector<KeystrokeSequence>& sent = record.sent;
@@ -359,7 +360,7 @@ TEST_F(Win32Form1Test, TheListFollowsTheWindowAndScrollingLoadsTheRest) {
 }
 
 TEST(Win32Form1StartTest, AMissingDataFileShowsTheMessageAndEnds) {
-  ScratchDir dir;
+  TempDir dir;
   Win32WindowOps window;
   Form1 form{window, (dir.Path() / "Vexo.lst").string(), NumberFormat{}};
   MessageBoxCloser closer;
