@@ -8,6 +8,7 @@
 
 #include "Win32TestSupport.h"
 #include "support/TempDir.h"
+#include "data/File.h"
 #include "data/Win32Text.h"
 #include "win32/Win32CommandLine.h"
 #include "win32/Win32WindowOps.h"
@@ -67,15 +68,7 @@ TEST(Win32CommandLineTest, TheAnswersAreDutchAndCarryTheVersion) {
 // --- Vexo.exe answering ---------------------------------------------------------
 
 std::filesystem::path ThisProgramsFolder() {
-  std::wstring path(MAX_PATH, L'\0');
-  while (true) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length < path.size()) {
-      path.resize(length);
-      return std::filesystem::path(path).parent_path();
-    }
-    path.resize(path.size() * 2);
-  }
+  return std::filesystem::path(WidenUtf8(RunningExecutablePath())).parent_path();
 }
 
 struct FoundWindow {
