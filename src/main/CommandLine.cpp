@@ -2,11 +2,13 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
+
+#include "window/StartRequest.h"
 
 #ifndef VEXO_VERSION
 #error "VEXO_VERSION must name the program's version"
@@ -17,15 +19,9 @@ namespace {
 
 constexpr int kExitNoDisplay = 2;
 
-constexpr char kHelp[] =
-    "Gebruik: vexo [-h|--help] [--version]\n"
-    "\n"
-    "Vexo zoekt Belgische postnummers en gemeenten. Typ een postnummer van vier\n"
-    "cijfers of het begin van een gemeente; de lijst toont wat overeenkomt.\n"
-    "Insert of dubbelklikken (linkerknop) typt het postnummer, een Tab en de\n"
-    "gemeente in het programma dat u daarvoor gebruikte. Esc wist de invoer,\n"
-    "twee keer Esc minimaliseert het venster. Vexo opnieuw starten haalt het\n"
-    "lopende venster terug.\n"
+constexpr char kUsage[] = "Gebruik: vexo [-h|--help] [--version]\n\n";
+constexpr char kHelpRest[] =
+    "\nVexo opnieuw starten haalt het lopende venster terug.\n"
     "\n"
     "Opties:\n"
     "  -h, --help   deze hulp tonen en stoppen\n"
@@ -62,15 +58,17 @@ void DisplayCheckHandler(QtMsgType type, const QMessageLogContext& context, cons
 }  // namespace
 
 std::optional<int> AnswerCommandLine(int argc, char* argv[]) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
-      std::fputs(kHelp, stdout);
+  switch (RequestFromArguments(std::vector<std::string>(argv + std::min(argc, 1), argv + argc))) {
+    case StartRequest::Help:
+      std::fputs(kUsage, stdout);
+      std::fputs(kProgramDescription, stdout);
+      std::fputs(kHelpRest, stdout);
       return 0;
-    }
-    if (std::strcmp(argv[i], "--version") == 0) {
+    case StartRequest::Version:
       std::puts("vexo " VEXO_VERSION);
       return 0;
-    }
+    case StartRequest::Window:
+      break;
   }
   return std::nullopt;
 }

@@ -1,18 +1,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace vexo {
 
-// What Vexo.exe is asked to do by its command line.
-enum class StartRequest { Window, Help, Version };
-
-// Reads the arguments after the program name of a whole command line as
-// GetCommandLineW gives it (the program name may be quoted and contain
-// spaces): the first -h, --help or --version decides; every other argument is
-// ignored, as it always was. Quoting follows the Windows rules, so "--help"
-// in quotes is the option, and an option inside a quoted argument is not.
-StartRequest RequestFromCommandLine(const wchar_t* commandLine);
+// The arguments after the program name as the C runtime split the command line
+// (its quoting rules; the program name may be quoted and hold spaces), in UTF-8
+// for RequestFromArguments.
+std::vector<std::string> ArgumentsAfterProgramName(int argc, wchar_t** argv);
 
 // What the message box says for Help and Version (Dutch).
 std::wstring HelpText();

@@ -4,6 +4,7 @@
 #include "win32/Win32KeystrokeSender.h"
 #include "win32/Win32WindowOps.h"
 #include "window/Form1.h"
+#include "window/StartRequest.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ std::string DataFilePath() {
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   // Help and version are answered before anything else is made or opened; a
   // GUI program has no console to write them to.
-  switch (vexo::RequestFromCommandLine(GetCommandLineW())) {
+  switch (vexo::RequestFromArguments(vexo::ArgumentsAfterProgramName(__argc, __wargv))) {
     case vexo::StartRequest::Help:
       MessageBoxW(nullptr, vexo::HelpText().c_str(), L"Vexo", MB_OK | MB_ICONINFORMATION);
       return 0;

@@ -1,10 +1,11 @@
-// Vexo.exe's command line: which request a command line makes, and Vexo.exe
-// itself answering --help and --version in a message box without making its
-// window or looking for its data file.
+// Vexo.exe's command line: the arguments it takes, and Vexo.exe itself
+// answering --help and --version in a message box without making its window or
+// looking for its data file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Win32TestSupport.h"
 #include "support/TempDir.h"
@@ -20,42 +21,15 @@
 namespace vexo::test {
 namespace {
 
-TEST(Win32CommandLineTest, TheFirstOptionAfterTheProgramNameDecides) {
-  struct Case {
-    const wchar_t* commandLine;
-    StartRequest expected;
-  };
-  const Case cases[] = {
-      {L"", StartRequest::Window},
-      {L"Vexo.exe", StartRequest::Window},
-      {L"Vexo.exe -h", StartRequest::Help},
-      {L"Vexo.exe --help", StartRequest::Help},
-      {L"Vexo.exe --version", StartRequest::Version},
-      {L"\"C:\\Program Files\\Vexo\\Vexo.exe\"", StartRequest::Window},
-      {L"\"C:\\Program Files\\Vexo\\Vexo.exe\" --help", StartRequest::Help},
-      {L"\"C:\\Program Files\\Vexo\\Vexo.exe\"\t --version  ", StartRequest::Version},
-      // The program name is no argument, whatever its folder is called.
-      {L"\"C:\\Vexo --help\\Vexo.exe\"", StartRequest::Window},
-      {L"\"C:\\Vexo --help\\Vexo.exe\" --version", StartRequest::Version},
-      {L"C:\\--version\\Vexo.exe", StartRequest::Window},
-      // Other arguments are ignored, before an option too.
-      {L"Vexo.exe extra --version", StartRequest::Version},
-      {L"Vexo.exe --help --version", StartRequest::Help},
-      {L"Vexo.exe --version -h", StartRequest::Version},
-      {L"Vexo.exe --versions -H --Help /? -help", StartRequest::Window},
-      // Quoting as the C runtime reads it.
-      {L"Vexo.exe \"--help\"", StartRequest::Help},
-      {L"Vexo.exe \"-\"h", StartRequest::Help},
-      {L"Vexo.exe \"a --help\"", StartRequest::Window},
-      {L"Vexo.exe \\\"--help", StartRequest::Window},             // \" is a literal quote
-      {L"Vexo.exe \\\\\"--help\"", StartRequest::Window},         // \\ then a quoted part
-      {L"Vexo.exe \"x\"\" --help\" --version", StartRequest::Version},  // "" inside quotes
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(NarrowToUtf8(c.commandLine));
-    EXPECT_EQ(RequestFromCommandLine(c.commandLine), c.expected);
-  }
-  EXPECT_EQ(RequestFromCommandLine(nullptr), StartRequest::Window);
+// The C runtime splits the command line (quoting, a quoted program path with
+// spaces); only the arguments after the program name reach the decision.
+TEST(Win32CommandLineTest, OnlyTheArgumentsAfterTheProgramNameAreTaken) {
+  wchar_t program[] = L"C:\\Vexo --help\\Vexo.exe";
+  wchar_t version[] = L"--version";
+  wchar_t accented[] = L"Liège";
+  wchar_t* argv[] = {program, version, accented};
+  EXPECT_EQ(ArgumentsAfterProgramName(3, argv), (std::vector<std::string>{"--version", "Liège"}));
+  EXPECT_TRUE(ArgumentsAfterProgramName(1, argv).empty());
 }
 
 TEST(Win32CommandLineTest, TheAnswersAreDutchAndCarryTheVersion) {
@@ -101,8 +75,9 @@ std::wstring TextOf(HWND hwnd) {
   return text;
 }
 
-// Vexo.exe in a folder of its own, with a space in its name and without
-// Vexo.lst: opening the data file would show "'Vexo.lst' not found" instead.
+// Vexo.exe in a folder of its own, without Vexo.lst (opening the data file
+// would show "'Vexo.lst' not found" instead), whose name has a space and an
+// option in it: the quoted program path is no argument.
 class VexoExeTest : public ::testing::Test {
  protected:
   VexoExeTest() {
@@ -110,7 +85,7 @@ class VexoExeTest : public ::testing::Test {
     std::filesystem::copy_file(ThisProgramsFolder() / "Vexo.exe", exe);
   }
   TempDir dir;
-  std::filesystem::path folder = dir.Path() / "Vexo map";
+  std::filesystem::path folder = dir.Path() / "Vexo --help map";
   std::filesystem::path exe = folder / "Vexo.exe";
 };
 
@@ -123,6 +98,7 @@ TEST_F(VexoExeTest, HelpAndVersionAnswerInAMessageBoxAndEndWithoutTheWindow) {
       {L"--version", L"Vexo " VEXO_TEST_VERSION},
       {L"--help", HelpText()},
       {L"ignored -h", HelpText()},
+      {L"\"--help\"", HelpText()},  // quotes are the C runtime's to take off
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(NarrowToUtf8(c.arguments));
