@@ -1,5 +1,7 @@
 #include "win32/Win32CommandLine.h"
 
+#include <algorithm>
+
 #include "VexoVersion.h"
 #include "data/Win32Text.h"
 #include "window/StartRequest.h"
@@ -13,9 +15,13 @@ std::vector<std::string> ArgumentsAfterProgramName(int argc, wchar_t** argv) {
 }
 
 std::wstring HelpText() {
+  // A message box wraps a paragraph itself; the terminal's line ends would
+  // break it a second time.
+  std::wstring description = WidenUtf8(kProgramDescription);
+  std::replace(description.begin(), description.end(), L'\n', L' ');
   return L"Gebruik: Vexo.exe [-h|--help] [--version]\n"
          L"\n" +
-         WidenUtf8(kProgramDescription) +
+         description +
          L"\n\n"
          L"Opties:\n"
          L"  -h, --help:  deze hulp tonen en stoppen\n"

@@ -35,7 +35,8 @@ TEST(Win32CommandLineTest, OnlyTheArgumentsAfterTheProgramNameAreTaken) {
 TEST(Win32CommandLineTest, TheAnswersAreDutchAndCarryTheVersion) {
   EXPECT_EQ(VersionText(), L"Vexo " VEXO_TEST_VERSION);
   const std::wstring help = HelpText();
-  for (const wchar_t* part : {L"-h, --help", L"--version", L"Vexo.lst", L"postnummer", L"Insert"})
+  for (const wchar_t* part : {L"-h, --help", L"--version", L"Vexo.lst", L"postnummer", L"Insert",
+                              L"van vier cijfers"})  // one paragraph: the box wraps it
     EXPECT_NE(help.find(part), std::wstring::npos) << NarrowToUtf8(part);
 }
 
