@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <string>
 
-#include "window/RowKeystrokes.h"
+#include "keystrokes/RowKeystrokes.h"
 
 namespace vexo {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "qt/Notice.h"
-#include "window/Keystrokes.h"
+#include "keystrokes/Keystrokes.h"
 
 namespace vexo {
 

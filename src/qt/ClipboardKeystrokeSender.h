@@ -1,7 +1,7 @@
 #pragma once
 
 #include "qt/Notice.h"
-#include "window/Keystrokes.h"
+#include "keystrokes/Keystrokes.h"
 
 namespace vexo {
 

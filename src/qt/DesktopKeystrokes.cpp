@@ -11,7 +11,7 @@
 #include "qt/PortalKeystrokeSender.h"
 #include "qt/X11KeystrokeSender.h"
 #include "wayland/VirtualKeyboardSender.h"
-#include "window/SenderChoice.h"
+#include "keystrokes/SenderChoice.h"
 #include "x11/Utf8Locale.h"
 #include "x11/X11Session.h"
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "window/Keystrokes.h"
+#include "keystrokes/Keystrokes.h"
 
 class QWidget;
 

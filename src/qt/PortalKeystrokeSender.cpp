@@ -160,7 +160,7 @@ void PortalKeystrokeSender::Poll() {
   check.waited = std::chrono::milliseconds(waited_.elapsed());
   const DeliveryDecision decision = DecideDelivery(check, limits_);
   if (decision.action == DeliveryAction::Type) TypePending();
-  if (decision.action == DeliveryAction::GiveUp) GiveUp(QString::fromStdString(decision.reason));
+  if (decision.action == DeliveryAction::GiveUp) GiveUp(QString::fromStdString("Vexo heeft niets getypt: " + decision.why + "."));
 }
 
 void PortalKeystrokeSender::TypePending() {

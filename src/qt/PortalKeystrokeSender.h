@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "qt/Notice.h"
-#include "window/KeystrokeDelivery.h"
-#include "window/Keystrokes.h"
+#include "keystrokes/DeliveryDecision.h"
+#include "keystrokes/Keystrokes.h"
 
 class QWidget;
 

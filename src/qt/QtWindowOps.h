@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "window/Keystrokes.h"
+#include "keystrokes/Keystrokes.h"
 #include "window/WindowOps.h"
 
 class QInputMethodEvent;

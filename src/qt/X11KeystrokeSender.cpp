@@ -92,7 +92,7 @@ void X11KeystrokeSender::Poll() {
       Deliver();
       break;
     case DeliveryAction::GiveUp:
-      GiveUp(QString::fromStdString(decision.reason));
+      GiveUp(QString::fromStdString("Vexo heeft niets getypt: " + decision.why + "."));
       break;
   }
 }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "qt/Notice.h"
-#include "window/KeystrokeDelivery.h"
-#include "window/Keystrokes.h"
+#include "keystrokes/DeliveryDecision.h"
+#include "keystrokes/Keystrokes.h"
 #include "x11/TypingText.h"
 #include "x11/X11Session.h"
 

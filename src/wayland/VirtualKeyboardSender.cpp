@@ -46,7 +46,7 @@ void VirtualKeyboardSender::Poll() {
   const DeliveryDecision decision = DecideDelivery(check);
   if (decision.action == DeliveryAction::Wait) return;
   if (decision.action == DeliveryAction::GiveUp) {
-    GiveUp(decision.reason);
+    GiveUp("Vexo heeft niets getypt: " + decision.why + ".");
     return;
   }
   pollTimer_.stop();

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "wayland/VirtualKeyboard.h"
-#include "window/KeystrokeDelivery.h"
-#include "window/Keystrokes.h"
+#include "keystrokes/DeliveryDecision.h"
+#include "keystrokes/Keystrokes.h"
 
 namespace vexo {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "window/Keystrokes.h"
+#include "keystrokes/Keystrokes.h"
 
 // What a virtual keyboard types for a row, worked out without a display: a
 // keymap that holds exactly the characters to type (one key each) and the

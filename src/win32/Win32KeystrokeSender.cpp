@@ -15,11 +15,9 @@ constexpr UINT kHideAfterMs = 6000;
 constexpr UINT kCheckEveryMs = 5;
 constexpr std::chrono::milliseconds kActivateAfter{100};
 
-bool IsModifierOrButton(int key) {
+bool IsMouseButton(int key) {
   switch (key) {
     case VK_LBUTTON: case VK_RBUTTON: case VK_MBUTTON: case VK_XBUTTON1: case VK_XBUTTON2:
-    case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_LSHIFT: case VK_RSHIFT:
-    case VK_LCONTROL: case VK_RCONTROL: case VK_LMENU: case VK_RMENU: case VK_LWIN: case VK_RWIN:
       return true;
     default:
       return false;
@@ -61,8 +59,8 @@ HeldInput HeldInputNow() {
   HeldInput held = HeldInput::Nothing;
   for (int key = 1; key < 256; ++key) {
     if ((GetAsyncKeyState(key) & 0x8000) == 0) continue;
-    if (!IsModifierOrButton(key)) return HeldInput::OtherKeys;
-    held = HeldInput::ModifiersOrButtons;
+    if (!IsMouseButton(key)) return HeldInput::Keys;
+    held = HeldInput::OnlyMouseButtons;
   }
   return held;
 }
@@ -282,11 +280,12 @@ void Win32KeystrokeSender::Check() {
   const KeystrokeSequence keys = std::move(*pending_);
   pending_.reset();
   if (decision.action == DeliveryAction::GiveUp) {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, decision.reason.data(),
-                                           static_cast<int>(decision.reason.size()), nullptr, 0);
+    const std::string line = "Vexo heeft niets getypt: " + decision.why + ".";
+    const int length = MultiByteToWideChar(CP_UTF8, 0, line.data(),
+                                           static_cast<int>(line.size()), nullptr, 0);
     std::wstring reason(static_cast<size_t>(std::max(length, 0)), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, decision.reason.data(),
-                        static_cast<int>(decision.reason.size()), reason.data(), length);
+    MultiByteToWideChar(CP_UTF8, 0, line.data(),
+                        static_cast<int>(line.size()), reason.data(), length);
     notice_.Show(reason);
     return;
   }

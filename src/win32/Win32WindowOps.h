@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "window/Keystrokes.h"
+#include "keystrokes/Keystrokes.h"
 #include "window/WindowOps.h"
 
 namespace vexo {

@@ -15,7 +15,7 @@
 #include "search/Scan.h"
 #include "window/Form1Design.h"
 #include "window/KeyCodes.h"
-#include "window/RowKeystrokes.h"
+#include "keystrokes/RowKeystrokes.h"
 
 namespace vexo {
 namespace {

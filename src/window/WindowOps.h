@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "window/Keystrokes.h"
+#include "keystrokes/Keystrokes.h"
 
 namespace vexo {
 

@@ -1,6 +1,6 @@
 #include "x11/TypingText.h"
 
-#include "window/RowKeystrokes.h"
+#include "keystrokes/RowKeystrokes.h"
 
 namespace vexo::x11 {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "window/Keystrokes.h"
+#include "keystrokes/Keystrokes.h"
 
 namespace vexo::x11 {
 

@@ -249,39 +249,24 @@ long X11Session::WindowPid(WindowId window) const {
 
 HeldInput X11Session::Held() const {
   Display* display = impl_->display.get();
+  // Any key down, a modifier included: the user's keys are never released
+  // for them, so typing waits until they let go.
   char keys[32] = {};
   XQueryKeymap(display, keys);
-  const ModifierKeymapPtr modifiers(XGetModifierMapping(display));
-  auto isModifier = [&](int keycode) {
-    if (modifiers == nullptr) return false;
-    int total = 8 * modifiers->max_keypermod;
-    for (int i = 0; i < total; ++i) {
-      if (modifiers->modifiermap[i] == keycode) return true;
-    }
-    return false;
-  };
-  HeldInput held = HeldInput::Nothing;
-  for (int keycode = 0; keycode < 256; ++keycode) {
-    if ((static_cast<unsigned char>(keys[keycode / 8]) & (1u << (keycode % 8))) == 0) continue;
-    if (!isModifier(keycode)) {
-      held = HeldInput::OtherKeys;
-      break;
-    }
-    held = HeldInput::ModifiersOrButtons;
+  for (const char byte : keys) {
+    if (byte != 0) return HeldInput::Keys;
   }
-  if (held == HeldInput::Nothing) {
-    Window root = 0;
-    Window child = 0;
-    int rootX = 0, rootY = 0, x = 0, y = 0;
-    unsigned int mask = 0;
-    constexpr unsigned int kButtons =
-        Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
-    if (XQueryPointer(impl_->display.get(), impl_->root, &root, &child, &rootX, &rootY, &x, &y, &mask) &&
-        (mask & kButtons) != 0) {
-      held = HeldInput::ModifiersOrButtons;
-    }
+  Window root = 0;
+  Window child = 0;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned int mask = 0;
+  constexpr unsigned int kButtons =
+      Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
+  if (XQueryPointer(display, impl_->root, &root, &child, &rootX, &rootY, &x, &y, &mask) &&
+      (mask & kButtons) != 0) {
+    return HeldInput::OnlyMouseButtons;
   }
-  return held;
+  return HeldInput::Nothing;
 }
 
 std::u32string X11Session::ExtendKeymap(const std::u32string& characters) {

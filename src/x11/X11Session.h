@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "window/KeystrokeDelivery.h"
+#include "keystrokes/DeliveryDecision.h"
 
 // The desktop as X11 shows it, on a display connection of its own: the active
 // window, the input focus, the keys held down, and the extra keys that typing

@@ -7,7 +7,7 @@
 
 #include "data/CaseMapping.h"
 #include "data/Cp1252.h"
-#include "window/RowKeystrokes.h"
+#include "keystrokes/RowKeystrokes.h"
 #include "x11/KeymapPlan.h"
 #include "x11/TypingText.h"
 #include "x11/Utf8Locale.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/RecordingKeystrokeSender.h"
-#include "window/Keystrokes.h"
+#include "keystrokes/Keystrokes.h"
 
 class QListWidget;
 

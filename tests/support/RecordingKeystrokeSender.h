@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "window/Keystrokes.h"
+#include "keystrokes/Keystrokes.h"
 
 namespace vexo::test {
 

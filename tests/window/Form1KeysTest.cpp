@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "KeystrokePrinting.h"
+#include "support/KeystrokePrinting.h"
 #include "WindowSession.h"
 #include "window/Form1Design.h"
 #include "window/KeyCodes.h"

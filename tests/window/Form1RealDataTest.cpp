@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "KeystrokePrinting.h"
+#include "support/KeystrokePrinting.h"
 #include "WindowSession.h"
 #include "builder/ListFileBuild.h"
 #include "data/CaseMapping.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "KeystrokePrinting.h"
-#include "window/RowKeystrokes.h"
+#include "support/KeystrokePrinting.h"
+#include "keystrokes/RowKeystrokes.h"
 
 namespace vexo {
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "support/RecordingKeystrokeSender.h"
-#include "window/KeystrokeDelivery.h"
-#include "window/SenderChoice.h"
+#include "keystrokes/DeliveryDecision.h"
+#include "keystrokes/SenderChoice.h"
 
 namespace vexo {
 namespace {
@@ -18,8 +18,8 @@ constexpr auto W = DeliveryAction::Wait;
 constexpr auto T = DeliveryAction::Type;
 constexpr auto G = DeliveryAction::GiveUp;
 constexpr auto kFree = HeldInput::Nothing;
-constexpr auto kModifier = HeldInput::ModifiersOrButtons;
-constexpr auto kKey = HeldInput::OtherKeys;
+constexpr auto kButton = HeldInput::OnlyMouseButtons;
+constexpr auto kKey = HeldInput::Keys;
 
 TEST(DecideDelivery, WaitsTypesOrGivesUpWithItsReason) {
   struct Case {
@@ -29,10 +29,9 @@ TEST(DecideDelivery, WaitsTypesOrGivesUpWithItsReason) {
     DeliveryAction action;
     const char* reason;
   };
-  const char* kNoTarget = "Vexo heeft niets getypt: er was geen ander venster actief voor Vexo.";
-  const char* kNoFocus =
-      "Vexo heeft niets getypt: het vorige venster kreeg de focus niet terug binnen 1000 ms.";
-  const char* kHeld = "Vexo heeft niets getypt: er bleef een toets ingedrukt.";
+  const char* kNoTarget = "er was geen ander venster actief voor Vexo";
+  const char* kNoFocus = "het vorige venster kreeg de focus niet terug binnen 1000 ms";
+  const char* kHeld = "er bleef een toets ingedrukt";
   const Case cases[] = {
       // Nobody to type to: at once, whatever else holds.
       {false, false, kFree, 0ms, G, kNoTarget},
@@ -45,11 +44,13 @@ TEST(DecideDelivery, WaitsTypesOrGivesUpWithItsReason) {
       // Focused and nothing held: type at once.
       {true, true, kFree, 0ms, T, ""},
       {true, true, kFree, 1999ms, T, ""},
-      // Modifiers or buttons: wait for them, then type around them.
-      {true, true, kModifier, 0ms, W, ""},
-      {true, true, kModifier, 1999ms, W, ""},
-      {true, true, kModifier, 2000ms, T, ""},
-      // Another key still down (the Insert that chose the row): wait, then give up.
+      // A mouse button (the double-click that chose the row): wait for it,
+      // then type, since a button does not change what keys type.
+      {true, true, kButton, 0ms, W, ""},
+      {true, true, kButton, 1999ms, W, ""},
+      {true, true, kButton, 2000ms, T, ""},
+      // A key still down, a modifier or the Insert that chose the row: wait,
+      // then give up; the user's keys are never released for them.
       {true, true, kKey, 10ms, W, ""},
       {true, true, kKey, 1999ms, W, ""},
       {true, true, kKey, 2000ms, G, kHeld},
@@ -66,9 +67,8 @@ TEST(DecideDelivery, FollowsTheLimitsItIsGiven) {
   const DeliveryLimits quick{50ms, 100ms};
   EXPECT_EQ(DecideDelivery({true, false, kFree, 49ms}, quick).action, W);
   EXPECT_EQ(DecideDelivery({true, false, kFree, 50ms}, quick),
-            (DeliveryDecision{G, "Vexo heeft niets getypt: het vorige venster kreeg de focus "
-                                 "niet terug binnen 50 ms."}));
-  EXPECT_EQ(DecideDelivery({true, true, kModifier, 100ms}, quick).action, T);
+            (DeliveryDecision{G, "het vorige venster kreeg de focus niet terug binnen 50 ms"}));
+  EXPECT_EQ(DecideDelivery({true, true, kButton, 100ms}, quick).action, T);
   EXPECT_EQ(DecideDelivery({true, true, kKey, 100ms}, quick).action, G);
 }
 

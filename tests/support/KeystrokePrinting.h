@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "data/Utf8.h"
-#include "window/Keystrokes.h"
+#include "keystrokes/Keystrokes.h"
 
 namespace vexo {
 

@@ -1,4 +1,4 @@
-#include "window/RowKeystrokes.h"
+#include "keystrokes/RowKeystrokes.h"
 
 #include <algorithm>
 

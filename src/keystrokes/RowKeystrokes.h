@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "window/Keystrokes.h"
+#include "keystrokes/Keystrokes.h"
 
 namespace vexo {
 

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+// Whether a waiting row is typed now: the decision that every desktop shares,
+// made again at every check while the row waits, as a pure function of what
+// the backend sees.
+namespace vexo {
+
+// What the user holds down: nothing; only mouse buttons (which do not change
+// what keys type); or keys, modifiers included.
+enum class HeldInput { Nothing, OnlyMouseButtons, Keys };
+
+struct DeliveryCheck {
+  bool targetKnown = false;    // an application was active before ours
+  bool targetFocused = false;  // it is active again and has the keyboard focus
+  HeldInput held = HeldInput::Nothing;
+  std::chrono::milliseconds waited{0};  // since the row began to wait
+};
+
+// The limits, as named settings.
+struct DeliveryLimits {
+  // The longest wait for the previous application to be active and focused
+  // again after ours is minimised; window managers need a few milliseconds.
+  std::chrono::milliseconds focus{1000};
+  // The longest wait for the user to let go of the keys that chose the row.
+  // Held keys are never released for the user: a key we let go of and press
+  // again could stay down in the target if the user let go in between.
+  std::chrono::milliseconds keyRelease{2000};
+  // When the system has not handed the focus back by then, the backend may
+  // ask for it once (Windows hands it back on minimise, but not always).
+  std::chrono::milliseconds activateAfter{100};
+  // How often a waiting row checks what the backend sees.
+  std::chrono::milliseconds poll{5};
+};
+
+enum class DeliveryAction { Wait, Type, GiveUp };
+
+struct DeliveryDecision {
+  DeliveryAction action = DeliveryAction::Wait;
+  // For GiveUp: why, in Dutch, as the end of a sentence ("er bleef een toets
+  // ingedrukt"); the delivery puts it in the line the user reads.
+  std::string why;
+  bool operator==(const DeliveryDecision&) const = default;
+};
+
+DeliveryDecision DecideDelivery(const DeliveryCheck& check, const DeliveryLimits& limits = {});
+
+}  // namespace vexo

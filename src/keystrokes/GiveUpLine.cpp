@@ -1,0 +1,51 @@
+#include "keystrokes/GiveUpLine.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "data/Utf8.h"
+#include "keystrokes/RowKeystrokes.h"
+
+namespace vexo {
+namespace {
+
+// "9000", Tab en "Gen": the pieces as the user would recognise them.
+std::string DescribeTyped(const KeystrokeSequence& row, TypedSoFar typed) {
+  std::vector<std::string> parts;
+  for (size_t i = 0; i < row.size() && i <= typed.pieces; ++i) {
+    const Keystroke& piece = row[i];
+    const size_t count = i < typed.pieces ? std::u32string::npos : typed.partOfNext;
+    if (count == 0) break;
+    if (piece.kind == Keystroke::Kind::Tab) {
+      parts.emplace_back("Tab");
+    } else {
+      parts.push_back('"' + ToUtf8(WithoutControlCharacters(
+                                std::u32string_view(piece.text).substr(0, count))) + '"');
+    }
+  }
+  std::string text;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) text += i + 1 == parts.size() ? " en " : ", ";
+    text += parts[i];
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string GiveUpLine(const std::string& why, const KeystrokeSequence& row, TypedSoFar typed,
+                       size_t rowsOnClipboard) {
+  const std::string typedText = DescribeTyped(row, typed);
+  std::string line = typedText.empty()
+                         ? "Vexo heeft niets getypt: " + why + "."
+                         : "Vexo heeft het typen afgebroken na " + typedText + ": " + why + ".";
+  if (rowsOnClipboard > 1)
+    line += " De gekozen regels staan op het klembord: plak ze met Ctrl+V.";
+  else if (typedText.empty())
+    line += " De gekozen regel staat op het klembord: plak hem met Ctrl+V.";
+  else
+    line += " De hele regel staat op het klembord: plak hem met Ctrl+V.";
+  return line;
+}
+
+}  // namespace vexo

@@ -1,0 +1,183 @@
+#include "keystrokes/KeystrokeDelivery.h"
+
+#include <algorithm>
+
+#include "keystrokes/RowKeystrokes.h"
+
+namespace vexo {
+namespace {
+
+// Steps a backend may ask to follow at once, within one tick of the timer,
+// before the event loop gets its turn again.
+constexpr int kStepsPerTick = 64;
+
+constexpr char kFocusLost[] = "het venster verloor de focus";
+constexpr char kNoActivation[] = "Vexo kon het vorige venster niet terug actief maken";
+
+}  // namespace
+
+KeystrokeDelivery::KeystrokeDelivery(std::unique_ptr<DeliveryBackend> backend,
+                                     std::unique_ptr<HandOver> handOver,
+                                     std::unique_ptr<DeliveryTimer> timer, DeliveryLimits limits)
+    : backend_(std::move(backend)),
+      handOver_(std::move(handOver)),
+      timer_(std::move(timer)),
+      limits_(limits) {}
+
+KeystrokeDelivery::~KeystrokeDelivery() {
+  timer_->Stop();
+  // Nothing may stay pressed in the target when the program ends mid-row.
+  if (typing_) backend_->Abandon();
+}
+
+void KeystrokeDelivery::Send(const KeystrokeSequence& keys) {
+  Row row;
+  row.pieces = keys;
+  row.target = backend_->ChooseTarget();
+  for (const Keystroke& piece : row.pieces)
+    row.methods.push_back(piece.kind == Keystroke::Kind::Text ? backend_->MethodFor(piece)
+                                                              : PieceMethod::Type);
+  rows_.push_back(std::move(row));
+  // A paste needs the clipboard, and on some desktops only the window with the
+  // focus may set it: now, unless a row ahead still needs the clipboard.
+  const bool clipboardTaken =
+      std::any_of(rows_.begin(), rows_.end() - 1, [](const Row& r) { return r.pasteOnClipboard; });
+  if (!clipboardTaken) PutPasteOnClipboard(rows_.back());
+  if (rows_.size() == 1) {
+    StartWaiting();
+    timer_->Start(limits_.poll, [this] { Poll(); });
+    Poll();
+  }
+}
+
+void KeystrokeDelivery::PutPasteOnClipboard(Row& row) {
+  for (size_t i = 0; i < row.pieces.size(); ++i) {
+    if (row.methods[i] != PieceMethod::Paste) continue;
+    handOver_->SetClipboard(ClipboardText({row.pieces[i]}));
+    row.pasteOnClipboard = true;
+    return;
+  }
+}
+
+void KeystrokeDelivery::StartWaiting() {
+  typing_ = false;
+  piece_ = 0;
+  progress_ = {};
+  waitingSince_ = timer_->Now();
+  resumeAt_ = waitingSince_;
+  activationAsked_ = false;
+}
+
+void KeystrokeDelivery::Poll() {
+  if (rows_.empty()) {
+    timer_->Stop();
+    return;
+  }
+  const auto now = timer_->Now();
+  if (now < resumeAt_) return;
+  if (typing_) {
+    TypeHead();
+    return;
+  }
+  const Readiness readiness = backend_->GetReady();
+  if (readiness.state == Readiness::State::Unavailable) {
+    GiveUp(readiness.why);
+    return;
+  }
+  if (readiness.state == Readiness::State::Preparing) {
+    // The user may be answering the desktop's question: no limit runs out
+    // under them, and the wait starts again when the backend is ready.
+    waitingSince_ = now;
+    return;
+  }
+  Row& row = rows_.front();
+  DeliveryCheck check;
+  check.targetKnown = row.target != 0;
+  check.targetFocused = check.targetKnown && backend_->TargetReady(row.target);
+  // The keyboard matters only once the target has the focus back.
+  if (check.targetFocused) check.held = backend_->Held();
+  check.waited = now - waitingSince_;
+  const DeliveryDecision decision = DecideDelivery(check, limits_);
+  switch (decision.action) {
+    case DeliveryAction::Wait:
+      if (check.targetKnown && !check.targetFocused && !activationAsked_ &&
+          check.waited >= limits_.activateAfter) {
+        activationAsked_ = true;
+        if (!backend_->ActivateTarget(row.target)) GiveUp(kNoActivation);
+      }
+      return;
+    case DeliveryAction::GiveUp:
+      GiveUp(decision.why);
+      return;
+    case DeliveryAction::Type:
+      if (!row.pasteOnClipboard) PutPasteOnClipboard(row);
+      typing_ = true;
+      TypeHead();
+      return;
+  }
+}
+
+void KeystrokeDelivery::TypeHead() {
+  for (int step = 0; step < kStepsPerTick; ++step) {
+    Row& row = rows_.front();
+    if (piece_ == row.pieces.size()) {
+      FinishHead();
+      return;
+    }
+    // Nothing goes anywhere but the target: checked before every step.
+    if (!backend_->TargetReady(row.target)) {
+      GiveUp(kFocusLost);
+      return;
+    }
+    const StepResult result =
+        backend_->TypeStep(row.target, row.pieces[piece_], row.methods[piece_], progress_);
+    switch (result.kind) {
+      case StepResult::Kind::Done:
+        ++piece_;
+        progress_ = {};
+        break;
+      case StepResult::Kind::Again:
+        if (result.after.count() > 0) {
+          resumeAt_ = timer_->Now() + result.after;
+          return;
+        }
+        break;
+      case StepResult::Kind::Failed:
+        GiveUp(result.why);
+        return;
+    }
+  }
+  // A backend that asks to go on at once keeps going at the next tick.
+}
+
+void KeystrokeDelivery::FinishHead() {
+  rows_.pop_front();
+  typing_ = false;
+  if (rows_.empty()) {
+    timer_->Stop();
+    return;
+  }
+  // The next row waits on its own terms, and takes the clipboard now if its
+  // name is pasted.
+  StartWaiting();
+  if (!rows_.front().pasteOnClipboard) PutPasteOnClipboard(rows_.front());
+}
+
+void KeystrokeDelivery::GiveUp(const std::string& why) {
+  timer_->Stop();
+  if (typing_) backend_->Abandon();
+  std::string text;
+  for (const Row& row : rows_) {
+    if (!text.empty()) text += '\n';
+    text += ClipboardText(row.pieces);
+  }
+  const TypedSoFar typed =
+      typing_ ? TypedSoFar{piece_, progress_.typed} : TypedSoFar{};
+  const std::string line = GiveUpLine(why, rows_.front().pieces, typed, rows_.size());
+  rows_.clear();
+  typing_ = false;
+  handOver_->SetClipboard(text);
+  handOver_->ShowNotice(line);
+}
+
+}  // namespace vexo

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "keystrokes/DeliveryBackend.h"
+#include "keystrokes/DeliveryDecision.h"
+#include "keystrokes/DeliveryTimer.h"
+#include "keystrokes/GiveUpLine.h"
+#include "keystrokes/HandOver.h"
+#include "keystrokes/Keystrokes.h"
+
+namespace vexo {
+
+// Delivers chosen rows into the application the user left for our window, the
+// same way on every desktop; the backend supplies the desktop's facts and acts.
+//
+// Rows are typed one after another, each whole: a row waits until its target
+// is active and focused again and the user has let go of every key
+// (DecideDelivery), then goes in piece by piece (postcode, Tab, name), the
+// target checked before every step. A row that cannot be typed whole is
+// given up: whatever it had typed stays, nothing more goes anywhere, and it
+// and every row waiting behind it go to the clipboard with one line that says
+// why and what was typed already.
+class KeystrokeDelivery : public KeystrokeSender {
+ public:
+  KeystrokeDelivery(std::unique_ptr<DeliveryBackend> backend, std::unique_ptr<HandOver> handOver,
+                    std::unique_ptr<DeliveryTimer> timer, DeliveryLimits limits = {});
+  ~KeystrokeDelivery() override;
+  KeystrokeDelivery(const KeystrokeDelivery&) = delete;
+  KeystrokeDelivery& operator=(const KeystrokeDelivery&) = delete;
+
+  bool CanType() const override { return backend_->CanType(); }
+  void RememberPreviousApplication() override { backend_->NoteOurWindowActivated(); }
+  void Send(const KeystrokeSequence& keys) override;
+
+  // Rows waiting or being typed.
+  size_t Pending() const { return rows_.size(); }
+
+ private:
+  struct Row {
+    KeystrokeSequence pieces;
+    std::vector<PieceMethod> methods;  // one per piece
+    DeliveryTarget target = 0;
+    bool pasteOnClipboard = false;  // its pasted piece is on the clipboard
+  };
+
+  void Poll();
+  void StartWaiting();
+  // Steps through the head row while the target stays ready; false when the
+  // row was given up.
+  void TypeHead();
+  void FinishHead();
+  void PutPasteOnClipboard(Row& row);
+  void GiveUp(const std::string& why);
+
+  std::unique_ptr<DeliveryBackend> backend_;
+  std::unique_ptr<HandOver> handOver_;
+  std::unique_ptr<DeliveryTimer> timer_;
+  DeliveryLimits limits_;
+
+  std::deque<Row> rows_;
+  // The head row's state.
+  bool typing_ = false;  // its first step has been made
+  size_t piece_ = 0;
+  PieceProgress progress_;
+  std::chrono::milliseconds waitingSince_{0};
+  std::chrono::milliseconds resumeAt_{0};
+  bool activationAsked_ = false;
+};
+
+}  // namespace vexo
