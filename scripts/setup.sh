@@ -19,6 +19,9 @@ PACKAGES=(
   locales
   # the Windows program's icon, drawn from packaging/vexo.svg
   librsvg2-bin icoutils
+  # the Windows program: the MinGW-w64 cross compiler, GoogleTest's sources for
+  # its tests, and Wine to run them
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine wine64
   # the Debian package: manual pages, dependencies from the binaries, and the
   # checks of the package, its menu entry and its AppStream metadata
   scdoc dpkg-dev file lintian desktop-file-utils appstream
