@@ -9,14 +9,24 @@
 #      by step 1, so it needs no sudo).
 # Needs root (chroot, mounts) and the network to the package mirror. Takes
 # long: every package, three builds and every test. Not part of CI.
-#   scripts/check-fresh-debian.sh [--keep] [ROOT]     (default ROOT: build/fresh-debian)
+#   scripts/check-fresh-debian.sh [--keep] [--run-only] [ROOT]   (default ROOT: build/fresh-debian)
+# --keep keeps the root (a later run then only clones, builds and tests);
+# --run-only stops after step 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/need-tools.sh
 need_tools "check-fresh-debian" debootstrap:debootstrap git:git chroot:coreutils
 
 keep=0
-if [[ ${1:-} == --keep ]]; then keep=1; shift; fi
+run_only=0
+while [[ ${1:-} == --* ]]; do
+  case $1 in
+    --keep) keep=1 ;;
+    --run-only) run_only=1 ;;
+    *) echo "check-fresh-debian: unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
+done
 root=$(realpath -m "${1:-build/fresh-debian}")
 mirror=${VEXO_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 [[ $(id -u) -eq 0 ]] || { echo "check-fresh-debian: needs root (chroot and mounts)" >&2; exit 2; }
@@ -65,6 +75,7 @@ answer=$(echo 1000 | in_root env HOME=/root bash -c 'cd /home/tester/vexo && scr
 echo "$answer"
 grep -q '^1000 ' <<<"$answer" || { echo "check-fresh-debian: run.sh did not answer the lookup" >&2; exit 1; }
 echo "== run.sh took $(($(date +%s) - start)) s"
+((run_only == 0)) || exit 0
 
 echo "== as the ordinary user tester: scripts/test.sh"
 start=$(date +%s)
