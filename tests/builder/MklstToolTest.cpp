@@ -12,6 +12,7 @@
 #include <set>
 
 #include "builder/ListFileBuild.h"
+#include "support/ListFileBuilder.h"
 #include "support/TempDir.h"
 
 namespace vexo::builder {
@@ -198,6 +199,52 @@ TEST(BuilderMklstTool, CheckReportsProblemsAndUsageErrors) {
     const ToolRun run = Mklst(dir.Path(), args);
     EXPECT_EQ(run.status, 2) << args;
     EXPECT_THAT(run.err + run.out, HasSubstr(message)) << args;
+  }
+}
+
+// True when a terminal would obey nothing in `text`: no control character but
+// the line ends, no C1 control.
+bool ShowsNoControls(const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((byte < 0x20 && byte != '\n') || byte == 0x7F) return false;
+    if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F)
+      return false;
+  }
+  return true;
+}
+
+// Names from a CSV or a list file, and file names, are quoted in messages with
+// their control characters escaped, on stderr and on stdout.
+TEST(BuilderMklstTool, MessagesShowControlCharactersAsEscapes) {
+  TempDir dir;
+  dir.Write("esc.csv", "1000,A\x1b[2J\n");
+  dir.Write("c1.csv", "1000,B\xC2\x9B" "2J\n");
+  dir.Write("good.csv", "1000,A\n");
+  test::ListFileBuilder list;
+  list.Section('A', {"1000 \x1b]0;owned\aA"});
+  dir.Write("hostile.lst", list.Bytes());
+  struct Case {
+    std::string args;
+    int status;
+    std::string shown;  // in stdout or stderr
+  };
+  const Case cases[] = {
+      {"-o out.lst esc.csv", 1, "esc.csv:1: de plaats \"A\\x1b[2J\" bevat een stuurteken"},
+      {"-o out.lst c1.csv", 1, "c1.csv:1: de plaats \"B\\u009b2J\""},
+      {"-o out.lst 'in\x1b[2J\r.csv'", 2, "in\\x1b[2J\\x0d.csv: kan niet lezen"},
+      {"-o 'no\awhere/x.lst' good.csv", 2, "no\\x07where/x.lst: kan geen tijdelijk bestand maken"},
+      {"--check hostile.lst", 1, "hostile.lst: positie "},
+      {"--check hostile.lst", 1, "\"1000 \\x1b]0;owned\\x07A\""},
+      {"--check 'hostile\x1b[2J.lst'", 2, "hostile\\x1b[2J.lst: kan niet lezen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const ToolRun run = Mklst(dir.Path(), c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_THAT(run.out + run.err, HasSubstr(c.shown));
+    EXPECT_TRUE(ShowsNoControls(run.out)) << run.out;
+    EXPECT_TRUE(ShowsNoControls(run.err)) << run.err;
   }
 }
 
@@ -389,11 +436,15 @@ TEST_F(MklstInstalled, ReplacesALinkAtTheInstalledNameWithAFile) {
     bool otherUser;     // the file pointed to belongs to another user, in their folder
     mode_t targetMode;  // of the file pointed to
     const char* umask;
+    std::string name = "precious";  // of the file pointed to
+    std::string shownName = name;   // in the report
   };
   const Case cases[] = {
       {"a file another user controls", true, 0644, "022"},
       {"a file only root may read or write", false, 0600, "022"},
       {"a file only root may read or write, umask 077", false, 0600, "077"},
+      {"a name that a terminal would obey", false, 0644, "022", "pre\x1b]0;x\acious",
+       "pre\\x1b]0;x\\x07cious"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -402,7 +453,7 @@ TEST_F(MklstInstalled, ReplacesALinkAtTheInstalledNameWithAFile) {
     std::filesystem::remove(installed_);
     std::filesystem::create_directory(root_.Path() / "elsewhere");
     const std::filesystem::path pointee =
-        root_.Write("elsewhere/precious", "not a list, and not to be overwritten\n");
+        root_.Write("elsewhere/" + c.name, "not a list, and not to be overwritten\n");
     ASSERT_EQ(::chmod(pointee.c_str(), c.targetMode), 0);
     if (c.otherUser) {
       GiveToOtherUser(root_.Path() / "elsewhere");
@@ -414,7 +465,9 @@ TEST_F(MklstInstalled, ReplacesALinkAtTheInstalledNameWithAFile) {
     const ToolRun run = RunTool(tool_.string(), root_.Path(), "--install new.csv",
                                 std::string("umask ") + c.umask + " && ");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, Replaced(InstalledName(), "een koppeling naar " + pointee.string()));
+    EXPECT_EQ(run.out, Replaced(InstalledName(), "een koppeling naar " +
+                                                     (root_.Path() / "elsewhere").string() + "/" +
+                                                     c.shownName));
     EXPECT_EQ(StateOf(installed_), (FileState{newBytes_, 0644, ::geteuid(), false}));
     EXPECT_EQ(StateOf(pointee), pointeeBefore);
     EXPECT_EQ(Entries(vexoDir_), std::set<std::string>{"Vexo.lst"});

@@ -46,6 +46,8 @@ expect "accented argument" 0 want-lie "" -- "$query" --data "Liège données/Tes
 printf '1000 Brussel\n1000 Bruxelles\n' >want-bru
 expect "name prefix, path with slashes" 0 want-bru "" -- "$query" --data "$PWD/Liège données/Test.lst" bru
 expect "missing data file" 2 "" "niet gevonden" -- "$query" --data "Nergens.lst" 4000
+# Messages quote the entry with its control characters made visible.
+expect "escaped message" 1 "" 'begint met "bq\\x1b]0;x\\x07"' -- "$query" --data "Liège données/Test.lst" $'bq\e]0;x\a'
 printf '1000,A\n12345,X\n' >bad.csv
 expect "mklst bad input" 1 "" "bad.csv:2: postnummer" -- "$mklst" -o bad.lst bad.csv
 [[ ! -e bad.lst ]] || { echo "FAIL mklst bad input: bad.lst written"; failures=$((failures + 1)); }

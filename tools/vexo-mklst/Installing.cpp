@@ -6,6 +6,7 @@
 #include "ExitStatus.h"
 #include "InstalledDataFile.h"
 #include "ListSummary.h"
+#include "TerminalText.h"
 #include "builder/AtomicFile.h"
 
 namespace vexo::tools {
@@ -40,15 +41,16 @@ int SayWhyNot(const builder::AtomicWriteError& error, const std::string& directo
   using Kind = builder::AtomicWriteError::Kind;
   switch (error.Why()) {
     case Kind::Denied:
-      std::cerr << "vexo-mklst: geen schrijfrecht in " << directory
-                << ", niets veranderd; probeer het opnieuw met sudo (" << error.what() << ")\n";
+      std::cerr << MessageLine("vexo-mklst: geen schrijfrecht in " + directory +
+                               ", niets veranderd; probeer het opnieuw met sudo (" +
+                               error.what() + ")");
       break;
     case Kind::Unsynced:
-      std::cerr << "vexo-mklst: " << error.what() << '\n';
+      std::cerr << MessageLine("vexo-mklst: " + std::string(error.what()));
       break;
     case Kind::Untrusted:
     case Kind::Failed:
-      std::cerr << "vexo-mklst: " << error.what() << "; niets veranderd\n";
+      std::cerr << MessageLine("vexo-mklst: " + std::string(error.what()) + "; niets veranderd");
       break;
   }
   return kUsageOrUnusableFile;
@@ -64,8 +66,9 @@ std::string DirectoryOf(const std::string& path) {
 int InstallList(const std::vector<std::string>& inputs) {
   const DataFileLookup lookup = InstalledDataFile();
   if (lookup.found.empty()) {
-    std::cerr << "vexo-mklst: geen geïnstalleerd gegevensbestand gevonden (gezocht: "
-              << TriedPlaces(lookup) << "); --install vervangt alleen een bestaand bestand\n";
+    std::cerr << MessageLine("vexo-mklst: geen geïnstalleerd gegevensbestand gevonden (gezocht: " +
+                             TriedPlaces(lookup) +
+                             "); --install vervangt alleen een bestaand bestand");
     return kUsageOrUnusableFile;
   }
   const std::string& target = lookup.found;
@@ -81,8 +84,8 @@ int InstallList(const std::vector<std::string>& inputs) {
   } catch (const builder::AtomicWriteError& error) {
     return SayWhyNot(error, DirectoryOf(target));
   }
-  std::cout << "vexo-mklst: " << target << " vervangen: " << before << " -> "
-            << ShortFigures(builder::CheckListFile(result.bytes)) << '\n'
+  std::cout << MessageLine("vexo-mklst: " + target + " vervangen: " + before + " -> " +
+                           ShortFigures(builder::CheckListFile(result.bytes)))
             << "vexo-mklst: een Vexo die al draait, leest het nieuwe bestand pas na een herstart\n";
   return kDoneOrSound;
 }
