@@ -4,7 +4,7 @@
 # it one ("...: voorbeeldlijst"); a list it rejects is no sample either.
 set(vexo_install_sample TRUE)
 if(EXISTS "${vexo_list}")
-  # vexo-mklst --install replaces the file a link leads to; judge that one.
+  # Vexo reads the file a link leads to; judge that one.
   file(REAL_PATH "${vexo_list}" vexo_list_target)
   execute_process(COMMAND "${vexo_mklst}" --check "${vexo_list_target}"
                   OUTPUT_VARIABLE vexo_check_output ERROR_VARIABLE vexo_check_output)

@@ -25,6 +25,9 @@ PACKAGES=(
   # the Debian package: manual pages, dependencies from the binaries, and the
   # checks of the package, its menu entry and its AppStream metadata
   scdoc dpkg-dev file lintian desktop-file-utils appstream
+  # vexo-mklst's tests kill a run at a chosen system call (strace's inject);
+  # the memory measurement of vexo-query (GNU time)
+  strace time
 )
 
 missing=()

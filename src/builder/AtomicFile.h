@@ -1,27 +1,79 @@
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 namespace vexo::builder {
 
 // The file could not be written or put in place; the text names the path and
-// the reason. `Denied()` tells a refusal for want of rights (no write
-// permission, a read-only file system), which more input cannot fix.
+// the reason, in Dutch.
 class AtomicWriteError : public std::runtime_error {
  public:
-  AtomicWriteError(const std::string& what, bool denied)
-      : std::runtime_error(what), denied_(denied) {}
-  bool Denied() const { return denied_; }
+  enum class Kind {
+    Failed,     // the old file stands as it was
+    Denied,     // no right to write there (permission, a read-only file system)
+    Untrusted,  // a directory on the way that another user can change: refused
+    Unsynced,   // the new file is in place, but the directory did not reach the disk
+  };
+  AtomicWriteError(const std::string& what, Kind kind) : std::runtime_error(what), kind_(kind) {}
+  Kind Why() const { return kind_; }
+  bool Denied() const { return kind_ == Kind::Denied; }
 
  private:
-  bool denied_;
+  Kind kind_;
 };
 
-// Writes the file under a temporary name in the target's directory and renames
-// it into place, so the target is either the old file or the complete new one.
-// The temporary file is removed on failure, and on SIGINT, SIGTERM or SIGHUP
-// while it is being written. Throws AtomicWriteError naming the path.
-void WriteFileAtomically(const std::string& path, const std::string& bytes);
+// Who reads the written file.
+enum class Readers {
+  // The user's own output (-o): mode 0666 less the umask, in any directory the
+  // user may write to.
+  Owner,
+  // The installed list that every user of the machine reads: mode 0644 whatever
+  // the umask, and only in a directory that no user but root and the running
+  // user can change (nor any directory or link on the way to it).
+  Everyone,
+};
+
+// What stands at a file's name, looked at without following a link there.
+struct CurrentEntry {
+  enum class Kind { Missing, File, Link, Other, Unreadable };
+  Kind kind = Kind::Missing;
+  std::string bytes;       // a File's content
+  std::string linkTarget;  // a Link's target as it is written, where the system tells
+};
+
+// One file's place: its directory, opened once and checked for `readers`, and
+// the name in it. What stands at the name is read, and replaced, through that
+// directory; a link at the name is replaced, never written through.
+class FilePlace {
+ public:
+  // Throws AtomicWriteError: Untrusted for a directory that `readers` may not
+  // use, Failed when the directory cannot be opened.
+  FilePlace(const std::string& path, Readers readers);
+  ~FilePlace();
+  FilePlace(const FilePlace&) = delete;
+  FilePlace& operator=(const FilePlace&) = delete;
+
+  // The directory as messages name it.
+  const std::string& Directory() const;
+  CurrentEntry Current() const;
+
+  // Writes the bytes to a new file in the directory, flushed to the disk, and
+  // renames it over the name, so the name holds either the old entry or the
+  // complete new file, then flushes the directory. A temporary file has no
+  // name while it is written where the file system allows (otherwise
+  // ".<name>.<16 hex digits>.vexo-tmp", removed on failure, on SIGINT,
+  // SIGTERM or SIGHUP, and, if a killed run left one, by the next run).
+  void Replace(const std::string& bytes);
+
+ private:
+  struct Handle;
+  std::unique_ptr<Handle> handle_;
+};
+
+// FilePlace(path, readers).Replace(bytes).
+void WriteFileAtomically(const std::string& path, const std::string& bytes,
+                         Readers readers = Readers::Owner);
 
 }  // namespace vexo::builder

@@ -1,25 +1,68 @@
-#include "builder/AtomicFile.h"
-
+// Replacing a file on POSIX through a directory descriptor: the directory is
+// opened once (for the installed list, component by component, checking who
+// owns each step), the new file is written without a name where the file
+// system offers O_TMPFILE, and renameat puts it over the name.
+#include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <stdexcept>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "builder/AtomicFile.h"
+#include "builder/TempName.h"
 
 namespace vexo::builder {
 namespace {
 
-// The temporary file that a signal handler must remove; a fixed buffer, since
-// a handler may touch nothing else.
-char gTempPath[4096];
-volatile std::sig_atomic_t gTempPathSet = 0;
+using Kind = AtomicWriteError::Kind;
+
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() { Reset(); }
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int Get() const { return fd_; }
+  bool Valid() const { return fd_ >= 0; }
+  int Release() { return std::exchange(fd_, -1); }
+  // Closes now and reports what close said (NFS reports write errors there).
+  int Close() { return ::close(std::exchange(fd_, -1)); }
+
+ private:
+  void Reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  int fd_;
+};
+
+// The temporary name that a signal handler must remove, in fixed storage,
+// since a handler may touch nothing else.
+char gTempName[NAME_MAX + 1];
+volatile std::sig_atomic_t gTempDirectory = -1;
 
 extern "C" void RemoveTempAndDie(int signal) {
-  if (gTempPathSet) ::unlink(gTempPath);
+  if (gTempDirectory >= 0) ::unlinkat(gTempDirectory, gTempName, 0);
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }
@@ -29,15 +72,16 @@ class SignalGuard {
   SignalGuard() {
     for (int i = 0; i < 3; ++i) previous_[i] = std::signal(kSignals[i], RemoveTempAndDie);
   }
-  // From now on a signal removes this file.
-  void Arm(const std::string& tempPath) {
-    if (tempPath.size() >= sizeof gTempPath) return;
-    std::memcpy(gTempPath, tempPath.c_str(), tempPath.size() + 1);
-    gTempPathSet = 1;
+  // From now on a signal removes this name in this directory.
+  void Arm(int directory, const std::string& name) {
+    gTempDirectory = -1;
+    std::memcpy(gTempName, name.c_str(), name.size() + 1);
+    gTempDirectory = directory;
   }
+  void Disarm() { gTempDirectory = -1; }
   ~SignalGuard() {
+    Disarm();
     for (int i = 0; i < 3; ++i) std::signal(kSignals[i], previous_[i]);
-    gTempPathSet = 0;
   }
   SignalGuard(const SignalGuard&) = delete;
   SignalGuard& operator=(const SignalGuard&) = delete;
@@ -49,53 +93,333 @@ class SignalGuard {
 
 [[noreturn]] void Fail(const std::string& path, const std::string& what, int error) {
   const bool denied = error == EACCES || error == EPERM || error == EROFS;
-  throw AtomicWriteError(path + ": kan " + what + ": " + std::strerror(error), denied);
+  throw AtomicWriteError(path + ": kan " + what + ": " + std::strerror(error),
+                         denied ? Kind::Denied : Kind::Failed);
+}
+
+[[noreturn]] void Refuse(const std::string& what) {
+  throw AtomicWriteError(what + "; daar komt geen bestand dat iedereen leest", Kind::Untrusted);
+}
+
+bool TrustedOwner(uid_t owner) {
+  return owner == 0 || owner == ::geteuid();
+}
+
+std::string OwnerName(uid_t owner) {
+  if (const passwd* entry = ::getpwuid(owner)) return entry->pw_name;
+  return "uid " + std::to_string(owner);
+}
+
+std::string Joined(const std::string& directory, const std::string& name) {
+  return directory.empty() || directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+// The names of a path, last first, so the next one is at the back.
+std::vector<std::string> ComponentsLastFirst(const std::string& path) {
+  std::vector<std::string> names;
+  size_t start = 0;
+  while (start <= path.size()) {
+    const size_t slash = path.find('/', start);
+    const size_t end = slash == std::string::npos ? path.size() : slash;
+    if (end > start) names.insert(names.begin(), path.substr(start, end - start));
+    start = end + 1;
+  }
+  return names;
+}
+
+std::string ReadLinkAt(int directory, const char* name) {
+  std::string target(256, '\0');
+  while (true) {
+    const ssize_t length = ::readlinkat(directory, name, target.data(), target.size());
+    if (length < 0) return {};
+    if (static_cast<size_t>(length) < target.size()) {
+      target.resize(static_cast<size_t>(length));
+      return target;
+    }
+    target.resize(target.size() * 2);
+  }
+}
+
+void CheckOwner(int fd, const std::string& shown, const std::string& path) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) Fail(path, "de map " + shown + " niet openen", errno);
+  if (!TrustedOwner(info.st_uid))
+    Refuse(shown + ": de map is van " + OwnerName(info.st_uid) + ", niet van root of van jou");
+}
+
+// Walks to `directory` one name at a time from "/" (or the working directory),
+// following links by hand, so that every directory and every link on the way
+// is seen: each must belong to root or the running user. Returns a descriptor
+// of the directory that was reached, not of whatever the path names later.
+Fd OpenTrustedDirectory(const std::string& directory, const std::string& path) {
+  const bool absolute = directory.front() == '/';
+  std::string shown = absolute ? "/" : ".";
+  Fd at(::open(shown.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!at.Valid()) Fail(path, "de map " + shown + " niet openen", errno);
+  CheckOwner(at.Get(), shown, path);
+  std::vector<std::string> pending = ComponentsLastFirst(directory);
+  int links = 0;
+  while (!pending.empty()) {
+    const std::string name = std::move(pending.back());
+    pending.pop_back();
+    if (name == ".") continue;
+    shown = Joined(shown, name);
+    struct stat info {};
+    if (::fstatat(at.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+      Fail(path, "geen tijdelijk bestand maken in " + directory, errno);
+    if (S_ISLNK(info.st_mode)) {
+      if (!TrustedOwner(info.st_uid))
+        Refuse(shown + ": een koppeling van " + OwnerName(info.st_uid) +
+               ", niet van root of van jou");
+      const std::string target = ReadLinkAt(at.Get(), name.c_str());
+      if (target.empty() || ++links > 40)
+        Fail(path, "de map " + directory + " niet openen", target.empty() ? errno : ELOOP);
+      for (auto& step : ComponentsLastFirst(target)) pending.push_back(std::move(step));
+      if (target.front() == '/') {
+        at = Fd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!at.Valid()) Fail(path, "de map / niet openen", errno);
+        shown = "/";
+      } else {
+        shown.resize(shown.size() - name.size());
+      }
+      continue;
+    }
+    Fd next(::openat(at.Get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!next.Valid()) Fail(path, "geen tijdelijk bestand maken in " + directory, errno);
+    CheckOwner(next.Get(), shown, path);
+    at = std::move(next);
+  }
+  return at;
+}
+
+uint64_t RandomValue() {
+  uint64_t value = 0;
+  if (::getrandom(&value, sizeof value, GRND_NONBLOCK) == sizeof value) return value;
+  static uint64_t counter = 0;
+  return (static_cast<uint64_t>(::getpid()) << 32) ^ static_cast<uint64_t>(std::time(nullptr)) ^
+         (++counter * 0x9E3779B97F4A7C15ull);
 }
 
 }  // namespace
 
-void WriteFileAtomically(const std::string& path, const std::string& bytes) {
-  const std::filesystem::path target(path);
-  const std::filesystem::path directory =
-      target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-  std::string tempPath = (directory / ("." + target.filename().string() + ".XXXXXX")).string();
+struct FilePlace::Handle {
+  std::string path;
+  std::string directory;
+  std::string name;
+  Readers readers = Readers::Owner;
+  Fd fd;  // the directory, opened for reading (listing) and fsync
+
+  // Temporary files of earlier runs that were killed: only ordinary files of
+  // the running user under the exact pattern. Best effort.
+  void RemoveStaleTemporaries() const {
+    Fd listing(::openat(fd.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!listing.Valid()) return;
+    const std::unique_ptr<DIR, int (*)(DIR*)> entries(::fdopendir(listing.Get()), ::closedir);
+    if (!entries) return;
+    listing.Release();
+    while (const dirent* entry = ::readdir(entries.get())) {
+      if (!IsTempNameFor(entry->d_name, name)) continue;
+      struct stat info {};
+      if (::fstatat(fd.Get(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
+        ::unlinkat(fd.Get(), entry->d_name, 0);
+    }
+  }
+
+  mode_t CreationMode() const { return readers == Readers::Everyone ? 0644 : 0666; }
+
+  // Sets the mode, writes, flushes to the disk. Throws after `cleanUp`.
+  template <typename CleanUp>
+  void Fill(Fd& file, const std::string& bytes, CleanUp cleanUp) const {
+    auto abandon = [&](const std::string& what, int error) {
+      cleanUp();
+      Fail(path, what, error);
+    };
+    // The umask may have taken bits that every reader needs.
+    if (readers == Readers::Everyone && ::fchmod(file.Get(), 0644) != 0)
+      abandon("de rechten niet zetten", errno);
+    size_t written = 0;
+    while (written < bytes.size()) {
+      const ssize_t n = ::write(file.Get(), bytes.data() + written, bytes.size() - written);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        abandon("niet schrijven", errno);
+      }
+      written += static_cast<size_t>(n);
+    }
+    if (::fsync(file.Get()) != 0) abandon("niet schrijven", errno);
+  }
+
+  // A file without a name; nothing when the file system cannot make one.
+  Fd CreateUnnamed() const {
+    Fd file(::openat(fd.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, CreationMode()));
+    if (!file.Valid() && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+      Fail(path, "geen tijdelijk bestand maken in " + directory, errno);
+    return file;
+  }
+
+  // Gives the unnamed file a temporary name; false when the system allows
+  // neither way of naming it (no CAP_DAC_READ_SEARCH and no /proc).
+  bool NameUnnamed(const Fd& file, std::string& tempName, SignalGuard& guard) const {
+    const std::string procPath = "/proc/self/fd/" + std::to_string(file.Get());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      tempName = TempNameFor(name, RandomValue());
+      guard.Arm(fd.Get(), tempName);
+      if (::linkat(file.Get(), "", fd.Get(), tempName.c_str(), AT_EMPTY_PATH) == 0) return true;
+      if (errno != EEXIST &&
+          ::linkat(AT_FDCWD, procPath.c_str(), fd.Get(), tempName.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+      const int error = errno;
+      guard.Disarm();
+      if (error == EACCES || error == EROFS || error == ENOSPC || error == EDQUOT)
+        Fail(path, "niet vervangen", error);
+      if (error != EEXIST) return false;
+    }
+    Fail(path, "geen tijdelijk bestand maken in " + directory, EEXIST);
+  }
+
+  // The fallback: a named temporary file, created exclusively.
+  Fd CreateNamed(std::string& tempName, SignalGuard& guard) const {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      tempName = TempNameFor(name, RandomValue());
+      guard.Arm(fd.Get(), tempName);
+      Fd file(::openat(fd.Get(), tempName.c_str(),
+                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, CreationMode()));
+      if (file.Valid()) return file;
+      const int error = errno;
+      guard.Disarm();
+      if (error != EEXIST) Fail(path, "geen tijdelijk bestand maken in " + directory, error);
+    }
+    Fail(path, "geen tijdelijk bestand maken in " + directory, EEXIST);
+  }
+};
+
+FilePlace::FilePlace(const std::string& path, Readers readers) : handle_(new Handle) {
+  Handle& place = *handle_;
+  place.path = path;
+  place.readers = readers;
+  const size_t slash = path.rfind('/');
+  place.name = slash == std::string::npos ? path : path.substr(slash + 1);
+  place.directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  if (place.name.empty() || place.name == "." || place.name == "..")
+    throw AtomicWriteError(path + ": kan niet schrijven: geen bestandsnaam", Kind::Failed);
+  if (place.name.size() + kTempNameExtra > NAME_MAX)
+    throw AtomicWriteError(path + ": kan niet schrijven: de naam is te lang", Kind::Failed);
+
+  if (readers == Readers::Everyone) {
+    const Fd reached = OpenTrustedDirectory(place.directory, path);
+    place.fd = Fd(::openat(reached.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  } else {
+    place.fd = Fd(::open(place.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  }
+  if (!place.fd.Valid()) Fail(path, "geen tijdelijk bestand maken in " + place.directory, errno);
+
+  if (readers == Readers::Everyone) {
+    struct stat info {};
+    if (::fstat(place.fd.Get(), &info) != 0)
+      Fail(path, "de map " + place.directory + " niet openen", errno);
+    if (!TrustedOwner(info.st_uid))
+      Refuse(place.directory + ": de map is van " + OwnerName(info.st_uid) +
+             ", niet van root of van jou");
+    // Others who may write there could swap names under us, unless the sticky
+    // bit keeps them to their own entries.
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0) {
+      char mode[8];
+      std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+      Refuse(place.directory + ": andere gebruikers mogen in deze map schrijven (rechten " +
+             mode + ")");
+    }
+  }
+}
+
+FilePlace::~FilePlace() = default;
+
+const std::string& FilePlace::Directory() const {
+  return handle_->directory;
+}
+
+CurrentEntry FilePlace::Current() const {
+  const Handle& place = *handle_;
+  CurrentEntry entry;
+  // Non-blocking, so that a named pipe at the name is seen, not waited on.
+  Fd file(::openat(place.fd.Get(), place.name.c_str(),
+                   O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!file.Valid()) {
+    const int error = errno;
+    struct stat info {};
+    if (error == ENOENT) {
+      entry.kind = CurrentEntry::Kind::Missing;
+    } else if (::fstatat(place.fd.Get(), place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+               S_ISLNK(info.st_mode)) {
+      entry.kind = CurrentEntry::Kind::Link;
+      entry.linkTarget = ReadLinkAt(place.fd.Get(), place.name.c_str());
+    } else {
+      entry.kind = CurrentEntry::Kind::Unreadable;
+    }
+    return entry;
+  }
+  struct stat info {};
+  if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    entry.kind = CurrentEntry::Kind::Other;
+    return entry;
+  }
+  char buffer[65536];
+  while (true) {
+    const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      entry.kind = CurrentEntry::Kind::Unreadable;
+      entry.bytes.clear();
+      return entry;
+    }
+    if (got == 0) break;
+    entry.bytes.append(buffer, static_cast<size_t>(got));
+  }
+  entry.kind = CurrentEntry::Kind::File;
+  return entry;
+}
+
+void FilePlace::Replace(const std::string& bytes) {
+  const Handle& place = *handle_;
+  place.RemoveStaleTemporaries();
 
   SignalGuard guard;
-  const int fd = ::mkstemp(tempPath.data());
-  if (fd < 0) Fail(path, "geen tijdelijk bestand maken in " + directory.string(), errno);
-  guard.Arm(tempPath);
-
-  auto abandon = [&](const std::string& what, int error) {
-    ::close(fd);
-    ::unlink(tempPath.c_str());
-    Fail(path, what, error);
+  std::string tempName;
+  const auto removeTemp = [&] {
+    guard.Disarm();
+    if (!tempName.empty()) ::unlinkat(place.fd.Get(), tempName.c_str(), 0);
   };
-
-  // mkstemp makes the file private; a data file is as readable as any other.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  if (::fchmod(fd, 0666 & ~mask) != 0) abandon("de rechten niet zetten", errno);
-
-  size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      abandon("niet schrijven", errno);
+  bool named = false;
+  if (Fd file = place.CreateUnnamed(); file.Valid()) {
+    place.Fill(file, bytes, [] {});
+    named = place.NameUnnamed(file, tempName, guard);
+    if (!named) tempName.clear();
+  }
+  if (!named) {
+    Fd file = place.CreateNamed(tempName, guard);
+    place.Fill(file, bytes, removeTemp);
+    if (file.Close() != 0) {
+      const int error = errno;
+      removeTemp();
+      Fail(place.path, "niet schrijven", error);
     }
-    written += static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0) abandon("niet schrijven", errno);
-  if (::close(fd) != 0) {
+  if (::renameat(place.fd.Get(), tempName.c_str(), place.fd.Get(), place.name.c_str()) != 0) {
     const int error = errno;
-    ::unlink(tempPath.c_str());
-    Fail(path, "niet schrijven", error);
+    removeTemp();
+    Fail(place.path, "niet vervangen", error);
   }
-  if (::rename(tempPath.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(tempPath.c_str());
-    Fail(path, "niet vervangen", error);
-  }
+  guard.Disarm();
+  // The rename is in the directory; a power cut before the directory reaches
+  // the disk could bring the old name back.
+  if (::fsync(place.fd.Get()) != 0 && errno != EINVAL)
+    throw AtomicWriteError(place.path + ": vervangen, maar de map " + place.directory +
+                               " is niet op de schijf vastgelegd: " + std::strerror(errno),
+                           Kind::Unsynced);
+}
+
+void WriteFileAtomically(const std::string& path, const std::string& bytes, Readers readers) {
+  FilePlace(path, readers).Replace(bytes);
 }
 
 }  // namespace vexo::builder

@@ -1,74 +1,212 @@
-// Atomic replacement on Windows: a temporary file beside the target, flushed,
-// then moved over it with MoveFileExW. Windows has no SIGINT/SIGTERM/SIGHUP to
-// catch here; the temporary file is removed on every failure we see.
+// Replacing a file on Windows: the folder is held open (so nobody renames it
+// away meanwhile), the new file is written beside the target with
+// FILE_FLAG_WRITE_THROUGH and flushed, then moved over the name with
+// MoveFileExW, which replaces a link or junction at that name instead of
+// following it. Rights on Windows are ACLs, which the folder of an unzipped
+// Vexo inherits from its user; there is no owner or mode check here. Windows
+// has no SIGINT/SIGTERM/SIGHUP to catch: a temporary file that a killed run
+// left is removed by the next run.
 #include <windows.h>
 
-#include <filesystem>
-#include <stdexcept>
+#include <cwchar>
+#include <string>
+#include <utility>
 
 #include "builder/AtomicFile.h"
+#include "builder/TempName.h"
 #include "data/Win32Text.h"
 
 namespace vexo::builder {
 namespace {
 
+using Kind = AtomicWriteError::Kind;
+
+class OwnedHandle {
+ public:
+  explicit OwnedHandle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
+  ~OwnedHandle() {
+    if (Valid()) CloseHandle(handle_);
+  }
+  OwnedHandle(OwnedHandle&& other) noexcept
+      : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
+  OwnedHandle& operator=(OwnedHandle&& other) noexcept {
+    if (this != &other) {
+      if (Valid()) CloseHandle(handle_);
+      handle_ = std::exchange(other.handle_, INVALID_HANDLE_VALUE);
+    }
+    return *this;
+  }
+  OwnedHandle(const OwnedHandle&) = delete;
+  OwnedHandle& operator=(const OwnedHandle&) = delete;
+  HANDLE Get() const { return handle_; }
+  bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  // Closes now and reports what CloseHandle said.
+  bool Close() {
+    const HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    return CloseHandle(handle) != 0;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
 [[noreturn]] void Fail(const std::string& path, const std::string& what, DWORD error) {
   const bool denied = error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT;
-  throw AtomicWriteError(path + ": kan " + what + ": " + SystemErrorText(error), denied);
+  throw AtomicWriteError(path + ": kan " + what + ": " + SystemErrorText(error),
+                         denied ? Kind::Denied : Kind::Failed);
+}
+
+uint64_t RandomValue() {
+  static uint64_t counter = 0;
+  LARGE_INTEGER now{};
+  QueryPerformanceCounter(&now);
+  return (static_cast<uint64_t>(GetCurrentProcessId()) << 32) ^
+         static_cast<uint64_t>(now.QuadPart) ^ (++counter * 0x9E3779B97F4A7C15ull);
 }
 
 }  // namespace
 
-void WriteFileAtomically(const std::string& path, const std::string& bytes) {
-  const std::wstring target = WidenUtf8(path);
-  if (target.empty())
-    throw AtomicWriteError(path + ": kan niet schrijven: de naam is geen geldige UTF-8", false);
-  const std::filesystem::path targetPath(target);
-  const std::filesystem::path directory =
-      targetPath.parent_path().empty() ? std::filesystem::path(L".") : targetPath.parent_path();
+struct FilePlace::Handle {
+  std::string path;
+  std::string directory;
+  std::wstring wideDirectory;  // ending in a separator, or empty for the working folder
+  std::wstring wideName;
+  std::string name;
+  OwnedHandle folder;  // held open, without delete sharing
 
-  // A name of our own in the target's folder: the process id and a counter.
-  HANDLE handle = INVALID_HANDLE_VALUE;
-  std::wstring temp;
-  for (unsigned attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt) {
-    temp = (directory / (L"." + targetPath.filename().wstring() + L"." +
-                         std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(attempt) +
-                         L".tmp"))
-               .wstring();
-    handle = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+  std::wstring Target() const { return wideDirectory + wideName; }
+
+  // Temporary files of earlier runs that were killed, under the exact pattern.
+  void RemoveStaleTemporaries() const {
+    WIN32_FIND_DATAW found{};
+    const std::wstring pattern = wideDirectory + L"." + wideName + L".*.vexo-tmp";
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+      constexpr DWORD kNotOrdinary = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
+                                     FILE_ATTRIBUTE_DEVICE;
+      if ((found.dwFileAttributes & kNotOrdinary) != 0) continue;
+      if (!IsTempNameFor(NarrowToUtf8(found.cFileName, wcslen(found.cFileName)), name)) continue;
+      DeleteFileW((wideDirectory + found.cFileName).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
   }
-  if (handle == INVALID_HANDLE_VALUE)
-    Fail(path, "geen tijdelijk bestand maken in " + NarrowToUtf8(directory.wstring()),
-         GetLastError());
+};
+
+FilePlace::FilePlace(const std::string& path, Readers /*readers*/) : handle_(new Handle) {
+  Handle& place = *handle_;
+  place.path = path;
+  const std::wstring wide = WidenUtf8(path);
+  if (wide.empty())
+    throw AtomicWriteError(path + ": kan niet schrijven: de naam is geen geldige UTF-8",
+                           Kind::Failed);
+  const size_t slash = wide.find_last_of(L"/\\");
+  place.wideName = slash == std::wstring::npos ? wide : wide.substr(slash + 1);
+  place.wideDirectory = slash == std::wstring::npos ? std::wstring() : wide.substr(0, slash + 1);
+  place.name = NarrowToUtf8(place.wideName);
+  const size_t narrowSlash = path.find_last_of("/\\");
+  place.directory = narrowSlash == std::string::npos ? "." : path.substr(0, narrowSlash);
+  if (place.wideName.empty() || place.wideName == L"." || place.wideName == L"..")
+    throw AtomicWriteError(path + ": kan niet schrijven: geen bestandsnaam", Kind::Failed);
+
+  const std::wstring folder = place.wideDirectory.empty() ? L"." : place.wideDirectory;
+  place.folder = OwnedHandle(CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY,
+                                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                                   nullptr));
+  if (!place.folder.Valid())
+    Fail(path, "geen tijdelijk bestand maken in " + place.directory, GetLastError());
+}
+
+FilePlace::~FilePlace() = default;
+
+const std::string& FilePlace::Directory() const {
+  return handle_->directory;
+}
+
+CurrentEntry FilePlace::Current() const {
+  const Handle& place = *handle_;
+  CurrentEntry entry;
+  const std::wstring target = place.Target();
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    entry.kind = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                     ? CurrentEntry::Kind::Missing
+                     : CurrentEntry::Kind::Unreadable;
+    return entry;
+  }
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    entry.kind = CurrentEntry::Kind::Link;
+    return entry;
+  }
+  if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
+    entry.kind = CurrentEntry::Kind::Other;
+    return entry;
+  }
+  OwnedHandle file(CreateFileW(target.c_str(), GENERIC_READ,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
+                                         nullptr));
+  if (!file.Valid()) {
+    entry.kind = CurrentEntry::Kind::Unreadable;
+    return entry;
+  }
+  char buffer[65536];
+  DWORD got = 0;
+  while (ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr) && got > 0)
+    entry.bytes.append(buffer, got);
+  entry.kind = CurrentEntry::Kind::File;
+  return entry;
+}
+
+void FilePlace::Replace(const std::string& bytes) {
+  const Handle& place = *handle_;
+  place.RemoveStaleTemporaries();
+
+  std::wstring temp;
+  OwnedHandle file;
+  for (unsigned attempt = 0; attempt < 100 && !file.Valid(); ++attempt) {
+    temp = place.wideDirectory + WidenUtf8(TempNameFor(place.name, RandomValue()));
+    file = OwnedHandle(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH,
+                                             nullptr));
+    if (!file.Valid() && GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  if (!file.Valid())
+    Fail(place.path, "geen tijdelijk bestand maken in " + place.directory, GetLastError());
 
   auto abandon = [&](const std::string& what, DWORD error) {
-    CloseHandle(handle);
+    file.Close();
     DeleteFileW(temp.c_str());
-    Fail(path, what, error);
+    Fail(place.path, what, error);
   };
-
   size_t written = 0;
   while (written < bytes.size()) {
     const size_t left = bytes.size() - written;
     const DWORD chunk = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
     DWORD n = 0;
-    if (!WriteFile(handle, bytes.data() + written, chunk, &n, nullptr))
+    if (!WriteFile(file.Get(), bytes.data() + written, chunk, &n, nullptr))
       abandon("niet schrijven", GetLastError());
     written += n;
   }
-  if (!FlushFileBuffers(handle)) abandon("niet schrijven", GetLastError());
-  if (!CloseHandle(handle)) {
+  if (!FlushFileBuffers(file.Get())) abandon("niet schrijven", GetLastError());
+  if (!file.Close()) {
     const DWORD error = GetLastError();
     DeleteFileW(temp.c_str());
-    Fail(path, "niet schrijven", error);
+    Fail(place.path, "niet schrijven", error);
   }
-  if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!MoveFileExW(temp.c_str(), place.Target().c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const DWORD error = GetLastError();
     DeleteFileW(temp.c_str());
-    Fail(path, "niet vervangen", error);
+    Fail(place.path, "niet vervangen", error);
   }
+}
+
+void WriteFileAtomically(const std::string& path, const std::string& bytes, Readers readers) {
+  FilePlace(path, readers).Replace(bytes);
 }
 
 }  // namespace vexo::builder

@@ -13,12 +13,11 @@ constexpr int16_t kScrollingRowCapacity = 20;
 
 }  // namespace
 
-QueryRun RunQuery(std::u32string_view text, const ListFileReader& reader,
-                  const NumberFormat& format, const QueryBatches& batches) {
+QueryOutcome RunQuery(std::u32string_view text, const ListFileReader& reader,
+                      const NumberFormat& format, const QueryBatches& batches, ResultList& list) {
   SearchState state;
   state.RowCapacity = batches.rowCapacity.value_or(kScrollingRowCapacity);
-  VectorResultList list;
-  QueryRun run;
+  QueryOutcome run;
   run.outcome = LookUpEntry(text, state, reader, list, format);
   if (run.outcome.result == LookupResult::Listed) {
     if (batches.rowCapacity) {
@@ -29,8 +28,14 @@ QueryRun RunQuery(std::u32string_view text, const ListFileReader& reader,
         if (!ContinueSearch(state, reader, list)) run.continuationFailed = true;
     }
   }
-  run.rows = list.Rows();
   return run;
+}
+
+QueryRun RunQuery(std::u32string_view text, const ListFileReader& reader,
+                  const NumberFormat& format, const QueryBatches& batches) {
+  VectorResultList list;
+  const QueryOutcome outcome = RunQuery(text, reader, format, batches, list);
+  return {outcome.outcome, list.Rows(), outcome.continuationFailed};
 }
 
 }  // namespace vexo

@@ -7,6 +7,7 @@
 
 #include "search/Lookup.h"
 #include "search/NumberFormat.h"
+#include "search/ResultList.h"
 
 namespace vexo {
 
@@ -21,13 +22,24 @@ struct QueryBatches {
   int continuations = 0;
 };
 
+struct QueryOutcome {
+  LookupOutcome outcome;
+  bool continuationFailed = false;  // a later batch failed; the rows before it stay
+};
+
+// One entry text looked up on a fresh search state, with its batches loaded
+// into `list` (which a search clears first). The list sees every row as it is
+// found, so a list that prints its rows holds none of them.
+QueryOutcome RunQuery(std::u32string_view text, const ListFileReader& reader,
+                      const NumberFormat& format, const QueryBatches& batches, ResultList& list);
+
 struct QueryRun {
   LookupOutcome outcome;
   std::vector<std::u32string> rows;  // the list's rows, in order
   bool continuationFailed = false;   // a later batch failed; the rows above stay
 };
 
-// One entry text looked up on a fresh search state, with its batches loaded.
+// The same, with the rows collected in a vector.
 QueryRun RunQuery(std::u32string_view text, const ListFileReader& reader,
                   const NumberFormat& format, const QueryBatches& batches);
 

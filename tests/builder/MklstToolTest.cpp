@@ -7,10 +7,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
 #include "builder/ListFileBuild.h"
+#include "support/ListFileBuilder.h"
 #include "support/TempDir.h"
 
 namespace vexo::builder {
@@ -200,6 +202,52 @@ TEST(BuilderMklstTool, CheckReportsProblemsAndUsageErrors) {
   }
 }
 
+// True when a terminal would obey nothing in `text`: no control character but
+// the line ends, no C1 control.
+bool ShowsNoControls(const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((byte < 0x20 && byte != '\n') || byte == 0x7F) return false;
+    if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F)
+      return false;
+  }
+  return true;
+}
+
+// Names from a CSV or a list file, and file names, are quoted in messages with
+// their control characters escaped, on stderr and on stdout.
+TEST(BuilderMklstTool, MessagesShowControlCharactersAsEscapes) {
+  TempDir dir;
+  dir.Write("esc.csv", "1000,A\x1b[2J\n");
+  dir.Write("c1.csv", "1000,B\xC2\x9B" "2J\n");
+  dir.Write("good.csv", "1000,A\n");
+  test::ListFileBuilder list;
+  list.Section('A', {"1000 \x1b]0;owned\aA"});
+  dir.Write("hostile.lst", list.Bytes());
+  struct Case {
+    std::string args;
+    int status;
+    std::string shown;  // in stdout or stderr
+  };
+  const Case cases[] = {
+      {"-o out.lst esc.csv", 1, "esc.csv:1: de plaats \"A\\x1b[2J\" bevat een stuurteken"},
+      {"-o out.lst c1.csv", 1, "c1.csv:1: de plaats \"B\\u009b2J\""},
+      {"-o out.lst 'in\x1b[2J\r.csv'", 2, "in\\x1b[2J\\x0d.csv: kan niet lezen"},
+      {"-o 'no\awhere/x.lst' good.csv", 2, "no\\x07where/x.lst: kan geen tijdelijk bestand maken"},
+      {"--check hostile.lst", 1, "hostile.lst: positie "},
+      {"--check hostile.lst", 1, "\"1000 \\x1b]0;owned\\x07A\""},
+      {"--check 'hostile\x1b[2J.lst'", 2, "hostile\\x1b[2J.lst: kan niet lezen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const ToolRun run = Mklst(dir.Path(), c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_THAT(run.out + run.err, HasSubstr(c.shown));
+    EXPECT_TRUE(ShowsNoControls(run.out)) << run.out;
+    EXPECT_TRUE(ShowsNoControls(run.err)) << run.err;
+  }
+}
+
 // --sample marks the list as the shipped sample; --check and --install say so.
 TEST(BuilderMklstTool, MarksTheSampleList) {
   TempDir dir;
@@ -299,6 +347,10 @@ class MklstInstalled : public ::testing::Test {
   }
   // The installed file's path as the tool names it: links and "/tmp" resolved.
   std::string Installed() const { return std::filesystem::canonical(installed_).string(); }
+  // The same, for a link at the installed name: the directory resolved, the name kept.
+  std::string InstalledName() const {
+    return (std::filesystem::canonical(vexoDir_) / "Vexo.lst").string();
+  }
   static std::string Replaced(const std::string& path, const std::string& before) {
     return "vexo-mklst: " + path + " vervangen: " + before +
            " -> 6 records, 3 postnummers\n"
@@ -345,20 +397,209 @@ TEST_F(MklstInstalled, AnUnreadableOldFileIsNamedSo) {
   EXPECT_EQ(unreadable.out, Replaced(Installed(), "een onleesbaar bestand"));
 }
 
-// A link to the list (as a package may set one up) stays a link: the real file
-// is replaced in its own directory.
-TEST_F(MklstInstalled, FollowsALinkToTheRealFile) {
-  std::filesystem::create_directory(root_.Path() / "data");
-  const std::string real =
-      root_.Write("data/real.lst", BuildListFile({{"old.csv", kOldList}}).bytes);
-  std::filesystem::create_symlink(real, installed_);
+// Root installs the list that every user reads, so nothing another user controls
+// may steer what it writes. The other user is "nobody" when the tests run as
+// root; otherwise the cases that need a second user are skipped.
+constexpr uid_t kOtherUser = 65534;
+constexpr gid_t kOtherGroup = 65534;
+
+bool CanActAsAnotherUser() {
+  return ::geteuid() == 0;
+}
+
+void GiveToOtherUser(const std::filesystem::path& path) {
+  ASSERT_EQ(::lchown(path.c_str(), kOtherUser, kOtherGroup), 0) << path;
+}
+
+struct FileState {
+  std::string bytes;
+  mode_t mode = 0;
+  uid_t owner = 0;
+  bool link = false;
+  bool operator==(const FileState&) const = default;
+};
+
+FileState StateOf(const std::filesystem::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+  FileState state{"", info.st_mode & 07777, info.st_uid, S_ISLNK(info.st_mode)};
+  if (S_ISREG(info.st_mode)) state.bytes = ReadInputFile(path.string());
+  return state;
+}
+
+// A link at the installed name is replaced by an ordinary file that everyone
+// may read, whatever it points to and whatever the umask; the file it pointed
+// to stays as it was.
+TEST_F(MklstInstalled, ReplacesALinkAtTheInstalledNameWithAFile) {
+  struct Case {
+    const char* what;
+    bool otherUser;     // the file pointed to belongs to another user, in their folder
+    mode_t targetMode;  // of the file pointed to
+    const char* umask;
+    std::string name = "precious";  // of the file pointed to
+    std::string shownName = name;   // in the report
+  };
+  const Case cases[] = {
+      {"a file another user controls", true, 0644, "022"},
+      {"a file only root may read or write", false, 0600, "022"},
+      {"a file only root may read or write, umask 077", false, 0600, "077"},
+      {"a name that a terminal would obey", false, 0644, "022", "pre\x1b]0;x\acious",
+       "pre\\x1b]0;x\\x07cious"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.otherUser && !CanActAsAnotherUser()) continue;
+    std::filesystem::remove_all(root_.Path() / "elsewhere");
+    std::filesystem::remove(installed_);
+    std::filesystem::create_directory(root_.Path() / "elsewhere");
+    const std::filesystem::path pointee =
+        root_.Write("elsewhere/" + c.name, "not a list, and not to be overwritten\n");
+    ASSERT_EQ(::chmod(pointee.c_str(), c.targetMode), 0);
+    if (c.otherUser) {
+      GiveToOtherUser(root_.Path() / "elsewhere");
+      GiveToOtherUser(pointee);
+    }
+    std::filesystem::create_symlink(pointee, installed_);
+    const FileState pointeeBefore = StateOf(pointee);
+
+    const ToolRun run = RunTool(tool_.string(), root_.Path(), "--install new.csv",
+                                std::string("umask ") + c.umask + " && ");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Replaced(InstalledName(), "een koppeling naar " +
+                                                     (root_.Path() / "elsewhere").string() + "/" +
+                                                     c.shownName));
+    EXPECT_EQ(StateOf(installed_), (FileState{newBytes_, 0644, ::geteuid(), false}));
+    EXPECT_EQ(StateOf(pointee), pointeeBefore);
+    EXPECT_EQ(Entries(vexoDir_), std::set<std::string>{"Vexo.lst"});
+  }
+}
+
+TEST_F(MklstInstalled, TheInstalledFileIsReadableByEveryoneWhateverTheUmask) {
+  root_.Write("lib/vexo/Vexo.lst", BuildListFile({{"old.csv", kOldList}}).bytes);
+  ASSERT_EQ(::chmod(installed_.c_str(), 0600), 0);
+  const ToolRun run = RunTool(tool_.string(), root_.Path(), "--install new.csv", "umask 077 && ");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(StateOf(installed_), (FileState{newBytes_, 0644, ::geteuid(), false}));
+}
+
+// A directory on the way to the list that another user can change is refused
+// before anything is written; one that only root and the running user can
+// change (sticky bit included) is fine.
+TEST_F(MklstInstalled, RefusesADirectoryThatAnotherUserCanChange) {
+  struct Case {
+    const char* what;
+    bool otherUser;
+    std::function<void()> setUp;
+    std::string refusal;  // empty: installed
+  };
+  const std::string lib = std::filesystem::canonical(root_.Path()).string() + "/lib";
+  const std::string vexo = lib + "/vexo";
+  const auto moveVexoBehindALink = [this] {
+    std::filesystem::rename(vexoDir_, root_.Path() / "real-vexo");
+    std::filesystem::create_symlink(root_.Path() / "real-vexo", vexoDir_);
+  };
+  const std::string others = "; daar komt geen bestand dat iedereen leest; niets veranderd\n";
+  const Case cases[] = {
+      {"writable by everyone", false, [&] { ::chmod(vexoDir_.c_str(), 0777); },
+       "vexo-mklst: " + vexo + ": andere gebruikers mogen in deze map schrijven (rechten 0777)" +
+           others},
+      {"writable by its group", false, [&] { ::chmod(vexoDir_.c_str(), 0775); },
+       "vexo-mklst: " + vexo + ": andere gebruikers mogen in deze map schrijven (rechten 0775)" +
+           others},
+      {"writable by everyone, sticky", false, [&] { ::chmod(vexoDir_.c_str(), 01777); }, ""},
+      {"a link of the running user to the directory", false, moveVexoBehindALink, ""},
+      {"owned by another user", true, [&] { GiveToOtherUser(vexoDir_); },
+       "vexo-mklst: " + vexo + ": de map is van nobody, niet van root of van jou" + others},
+      {"a link of another user to the directory", true,
+       [&] {
+         moveVexoBehindALink();
+         GiveToOtherUser(vexoDir_);
+       },
+       "vexo-mklst: " + vexo + ": een koppeling van nobody, niet van root of van jou" + others},
+      {"a directory of another user on the way", true, [&] { GiveToOtherUser(lib); },
+       "vexo-mklst: " + lib + ": de map is van nobody, niet van root of van jou" + others},
+  };
+  const std::string old = BuildListFile({{"old.csv", kOldList}}).bytes;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.otherUser && !CanActAsAnotherUser()) continue;
+    std::filesystem::remove_all(root_.Path() / "lib");
+    std::filesystem::remove_all(root_.Path() / "real-vexo");
+    std::filesystem::create_directories(vexoDir_);
+    root_.Write("lib/vexo/Vexo.lst", old);
+    c.setUp();
+
+    const ToolRun run = Run("--install new.csv");
+    if (c.refusal.empty()) {
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(ReadInputFile(installed_.string()), newBytes_);
+    } else {
+      EXPECT_EQ(run.status, 2);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err, c.refusal);
+      EXPECT_EQ(ReadInputFile(installed_.string()), old);
+    }
+    EXPECT_EQ(Entries(vexoDir_), std::set<std::string>{"Vexo.lst"});
+  }
+}
+
+// Only what a killed run of the same user can have left goes: an ordinary file
+// under the exact temporary pattern of this name.
+TEST_F(MklstInstalled, RemovesTemporaryFilesThatAKilledRunLeft) {
+  root_.Write("lib/vexo/Vexo.lst", BuildListFile({{"old.csv", kOldList}}).bytes);
+  const std::string stale = ".Vexo.lst.0123456789abcdef.vexo-tmp";
+  root_.Write("lib/vexo/" + stale, "half a list");
+  const std::vector<std::string> kept = {
+      ".Vexo.lst.backup",                          // the user's own
+      ".Vexo.lst.0123456789abcdeg.vexo-tmp",       // not hex
+      ".Vexo.lst.0123456789ABCDEF.vexo-tmp",       // not the case it is made in
+      ".Vexo.lst.0123456789abcde.vexo-tmp",        // one digit short
+      ".Vexo.lst.0123456789abcdef.vexo-tmp.keep",  // more after it
+      ".Other.lst.0123456789abcdef.vexo-tmp",      // another file's
+  };
+  for (const auto& name : kept) root_.Write("lib/vexo/" + name, "keep");
+  std::filesystem::create_directory(vexoDir_ / ".Vexo.lst.1111111111111111.vexo-tmp");
+  std::filesystem::create_symlink(vexoDir_ / ".Vexo.lst.backup",
+                                  vexoDir_ / ".Vexo.lst.2222222222222222.vexo-tmp");
+  auto expected = Entries(vexoDir_);
+  expected.erase(stale);
+  if (CanActAsAnotherUser())
+    GiveToOtherUser(root_.Write("lib/vexo/.Vexo.lst.3333333333333333.vexo-tmp", "not ours"));
+  if (CanActAsAnotherUser()) expected.insert(".Vexo.lst.3333333333333333.vexo-tmp");
+
   const ToolRun run = Run("--install new.csv");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out,
-            Replaced(std::filesystem::canonical(real).string(), "2 records, 1 postnummers"));
-  EXPECT_TRUE(std::filesystem::is_symlink(installed_));
-  EXPECT_EQ(ReadInputFile(real), newBytes_);
-  EXPECT_EQ(Entries(root_.Path() / "data"), std::set<std::string>{"real.lst"});
+  EXPECT_EQ(Entries(vexoDir_), expected);
+  EXPECT_EQ(ReadInputFile(installed_.string()), newBytes_);
+}
+
+// A run killed while it writes, or just before its rename, changes nothing:
+// the new file has no name while it is written, and the one moment it has a
+// name (between naming it and the rename) is cleared by the next run.
+TEST_F(MklstInstalled, AKilledRunLeavesNothingThatLasts) {
+  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  const std::string old = BuildListFile({{"old.csv", kOldList}}).bytes;
+  root_.Write("lib/vexo/Vexo.lst", old);
+  const auto killedAt = [&](const std::string& syscalls) {
+    return RunTool("strace", root_.Path(),
+                   "-f -o /dev/null -e inject=" + syscalls + ":signal=KILL '" + tool_.string() +
+                       "' --install new.csv");
+  };
+
+  // Killed at the fsync of the written file: no name was ever given to it.
+  EXPECT_NE(killedAt("fsync").status, 0);
+  EXPECT_EQ(ReadInputFile(installed_.string()), old);
+  EXPECT_EQ(Entries(vexoDir_), std::set<std::string>{"Vexo.lst"});
+
+  // Killed at the rename: the file has its temporary name, until the next run.
+  EXPECT_NE(killedAt("rename,renameat,renameat2").status, 0);
+  EXPECT_EQ(ReadInputFile(installed_.string()), old);
+  const auto left = Entries(vexoDir_);
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_THAT(*left.begin(), ::testing::MatchesRegex("\\.Vexo\\.lst\\.[0-9a-f]{16}\\.vexo-tmp"));
+  EXPECT_EQ(Run("--install new.csv").status, 0);
+  EXPECT_EQ(Entries(vexoDir_), std::set<std::string>{"Vexo.lst"});
+  EXPECT_EQ(ReadInputFile(installed_.string()), newBytes_);
 }
 
 TEST_F(MklstInstalled, ABadInputChangesNothing) {

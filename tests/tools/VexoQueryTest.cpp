@@ -3,7 +3,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -56,6 +60,54 @@ Result RunProgram(const std::string& program, const std::vector<std::string>& ar
   int status = 0;
   ::waitpid(pid, &status, 0);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+}
+
+// Runs `program` with its stdout on a terminal of its own (a pseudo-terminal
+// in raw mode, so the bytes arrive as written) and stderr in a file.
+Result RunOnTerminal(const std::string& program, const std::vector<std::string>& args) {
+  test::TempDir io;
+  const auto err = io.Path() / "err";
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return {};
+  const std::string slaveName = ::ptsname(master);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();
+    const int slave = ::open(slaveName.c_str(), O_RDWR);
+    termios mode{};
+    ::tcgetattr(slave, &mode);
+    ::cfmakeraw(&mode);
+    ::tcsetattr(slave, TCSANOW, &mode);
+    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int nullFd = ::open("/dev/null", O_RDONLY);
+    ::dup2(nullFd, 0);
+    ::dup2(slave, 1);
+    ::dup2(errFd, 2);
+    ::close(master);
+    ::setenv("LC_ALL", "C", 1);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  // Everything the program wrote, until its end closes the terminal (EIO).
+  std::string out;
+  char buffer[4096];
+  while (true) {
+    const ssize_t got = ::read(master, buffer, sizeof buffer);
+    if (got > 0) {
+      out.append(buffer, static_cast<size_t>(got));
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  ::close(master);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, Slurp(err)};
 }
 
 size_t Lines(const std::string& text) {
@@ -234,6 +286,46 @@ TEST_F(VexoQuery, DefaultsToVexoLstBesideItself) {
   const Result result = RunProgram(copy.string(), {"1000"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "1000 BRUSSEL\n1000 BRUXELLES\n");
+}
+
+// A name in a list file, an entry text or a file name is shown, never obeyed:
+// on a terminal every control character is an escape; into a pipe the rows are
+// the list's bytes as they are (scripts rely on them), while messages on
+// stderr are always escaped.
+TEST_F(VexoQuery, ControlCharactersAreShownNotObeyed) {
+  test::ListFileBuilder builder;
+  builder.Key(1000, 91);
+  std::string section;
+  for (const std::string record : {"1000 A\x1b[2JB", "1000 B\a\r\tC", "1000 C\x81\x9d\x1b]0;x\a"})
+    section += static_cast<char>(record.size()) + record;
+  builder.RawSection(91, section + '\0');
+  const std::string hostile = dir_.Write("Hostile.lst", builder.Bytes());
+
+  const Result terminal = RunOnTerminal(VEXO_QUERY_PATH, {"--data", hostile, "1000"});
+  EXPECT_EQ(terminal.status, 0) << terminal.err;
+  EXPECT_EQ(terminal.out,
+            "1000 A\\x1b[2JB\n1000 B\\x07\\x0d\\x09C\n1000 C\\u0081\\u009d\\x1b]0;x\\x07\n");
+
+  const Result piped = RunProgram(VEXO_QUERY_PATH, {"--data", hostile, "1000"});
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.out, "1000 A\x1b[2JB\n1000 B\a\r\tC\n1000 C\xC2\x81\xC2\x9D\x1b]0;x\a\n");
+
+  // Messages quote the entry and the file name, escaped whatever stderr is.
+  const Result entry = Query({"bq\x1b]0;x\a"});
+  EXPECT_EQ(entry.status, 1);
+  EXPECT_EQ(entry.err, "vexo-query: geen gemeente begint met \"bq\\x1b]0;x\\x07\"\n");
+  const std::string named = (dir_.Path() / "x\x1b]0;owned\a.lst").string();
+  for (const Result& missing : {RunProgram(VEXO_QUERY_PATH, {"--data", named, "1000"}),
+                                RunOnTerminal(VEXO_QUERY_PATH, {"--data", named, "1000"})}) {
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err, "vexo-query: gegevensbestand '" + dir_.Path().string() +
+                               "/x\\x1b]0;owned\\x07.lst' niet gevonden\n");
+  }
+  const Result usage = Query({"--rows", "\x1b[2J", "b"});
+  EXPECT_EQ(usage.err,
+            "vexo-query: --rows: \"\\x1b[2J\" is geen geheel getal van 0 tot en met 32767\n"
+            "Meer uitleg: vexo-query --help\n");
 }
 
 // The tool as installed: <prefix>/bin/vexo-query, and Vexo's data file in

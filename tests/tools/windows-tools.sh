@@ -46,6 +46,8 @@ expect "accented argument" 0 want-lie "" -- "$query" --data "Liège données/Tes
 printf '1000 Brussel\n1000 Bruxelles\n' >want-bru
 expect "name prefix, path with slashes" 0 want-bru "" -- "$query" --data "$PWD/Liège données/Test.lst" bru
 expect "missing data file" 2 "" "niet gevonden" -- "$query" --data "Nergens.lst" 4000
+# Messages quote the entry with its control characters made visible.
+expect "escaped message" 1 "" 'begint met "bq\\x1b]0;x\\x07"' -- "$query" --data "Liège données/Test.lst" $'bq\e]0;x\a'
 printf '1000,A\n12345,X\n' >bad.csv
 expect "mklst bad input" 1 "" "bad.csv:2: postnummer" -- "$mklst" -o bad.lst bad.csv
 [[ ! -e bad.lst ]] || { echo "FAIL mklst bad input: bad.lst written"; failures=$((failures + 1)); }
@@ -60,7 +62,22 @@ grep -q "Vexo.lst vervangen: 2 records, 1 postnummers -> " out ||
   { echo "FAIL mklst --install: no report"; cat out; failures=$((failures + 1)); }
 cmp -s "Vexo map/Vexo.lst" "Liège données/Test.lst" ||
   { echo "FAIL mklst --install: Vexo.lst is not the new list"; failures=$((failures + 1)); }
-[[ $(ls "Vexo map" | wc -l) == 2 ]] || { echo "FAIL mklst --install: left $(ls "Vexo map")"; failures=$((failures + 1)); }
+[[ $(ls -A "Vexo map" | wc -l) == 2 ]] || { echo "FAIL mklst --install: left $(ls -A "Vexo map")"; failures=$((failures + 1)); }
+
+# A link at the list's name is replaced by a file, not written through; a
+# temporary file that a killed run left is removed, a look-alike is not.
+printf 'not a list\n' >precious.txt
+cp precious.txt precious.orig
+ln -sf "$PWD/precious.txt" "Vexo map/Vexo.lst"
+printf 'half a list' >"Vexo map/.Vexo.lst.0123456789abcdef.vexo-tmp"
+printf 'keep' >"Vexo map/.Vexo.lst.backup"
+expect "mklst --install over a link" 0 "" "" -- "Vexo map/vexo-mklst.exe" --install in.csv
+{ [[ -f "Vexo map/Vexo.lst" && ! -L "Vexo map/Vexo.lst" ]] && cmp -s "Vexo map/Vexo.lst" "Liège données/Test.lst"; } ||
+  { echo "FAIL mklst --install over a link: the link was not replaced by the list"; failures=$((failures + 1)); }
+cmp -s precious.txt precious.orig ||
+  { echo "FAIL mklst --install over a link: wrote through the link"; failures=$((failures + 1)); }
+[[ $(ls -A "Vexo map" | LC_ALL=C sort | tr '\n' ' ') == ".Vexo.lst.backup Vexo.lst vexo-mklst.exe " ]] ||
+  { echo "FAIL mklst --install stale temporary: left $(ls -A "Vexo map")"; failures=$((failures + 1)); }
 
 # Beside the executable: Vexo.lst built from the sample list.
 expect "sample list beside the executable" 0 "" "" -- "$query" 4000

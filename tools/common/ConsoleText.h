@@ -15,4 +15,7 @@ std::vector<std::string> PrepareConsole(int argc, char** argv);
 // True when standard input is an interactive terminal or console.
 bool InputIsTerminal();
 
+// True when standard output is a terminal or console (not a pipe or a file).
+bool OutputIsTerminal();
+
 }  // namespace vexo::tools

@@ -18,4 +18,8 @@ bool InputIsTerminal() {
   return ::isatty(STDIN_FILENO) != 0;
 }
 
+bool OutputIsTerminal() {
+  return ::isatty(STDOUT_FILENO) != 0;
+}
+
 }  // namespace vexo::tools

@@ -5,6 +5,8 @@
 #include <set>
 #include <utility>
 
+#include "TerminalText.h"
+
 namespace vexo::tools {
 namespace {
 
@@ -181,7 +183,7 @@ std::string MoreHelpLine(const std::string& tool) {
 }
 
 int SayUsageError(const CLI::App& app, const std::string& message) {
-  std::cerr << app.get_name() << ": " << message << '\n' << MoreHelpLine(app.get_name()) << '\n';
+  std::cerr << MessageLine(app.get_name() + ": " + message) << MoreHelpLine(app.get_name()) << '\n';
   return kExitUsage;
 }
 

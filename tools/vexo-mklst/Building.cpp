@@ -3,23 +3,31 @@
 #include <iostream>
 
 #include "ExitStatus.h"
+#include "TerminalText.h"
 #include "builder/AtomicFile.h"
 
 namespace vexo::tools {
+namespace {
+
+int SayNothingWritten(const builder::BuildError& error, int status) {
+  std::cerr << MessageLine("vexo-mklst: " + std::string(error.what()))
+            << "vexo-mklst: niets geschreven\n";
+  return status;
+}
+
+}  // namespace
 
 int BuildOrSayWhy(const std::vector<std::string>& inputs, const builder::BuildOptions& options,
                   builder::BuildResult& result) {
   try {
     result = builder::BuildListFileFromPaths(inputs, options);
   } catch (const builder::UnreadableInput& error) {
-    std::cerr << "vexo-mklst: " << error.what() << "\nvexo-mklst: niets geschreven\n";
-    return kUsageOrUnusableFile;
+    return SayNothingWritten(error, kUsageOrUnusableFile);
   } catch (const builder::BuildError& error) {
-    std::cerr << "vexo-mklst: " << error.what() << "\nvexo-mklst: niets geschreven\n";
-    return kBadInputOrProblems;
+    return SayNothingWritten(error, kBadInputOrProblems);
   }
   for (const auto& warning : result.warnings)
-    std::cerr << "vexo-mklst: waarschuwing: " << warning << '\n';
+    std::cerr << MessageLine("vexo-mklst: waarschuwing: " + warning);
   return kDoneOrSound;
 }
 
@@ -31,7 +39,7 @@ int BuildTo(const std::vector<std::string>& inputs, const builder::BuildOptions&
   try {
     builder::WriteFileAtomically(output, result.bytes);
   } catch (const std::exception& error) {
-    std::cerr << "vexo-mklst: " << error.what() << '\n';
+    std::cerr << MessageLine("vexo-mklst: " + std::string(error.what()));
     return kUsageOrUnusableFile;
   }
   return kDoneOrSound;

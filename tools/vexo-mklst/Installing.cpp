@@ -2,45 +2,33 @@
 
 #include <iostream>
 
-#ifndef _WIN32
-#include <climits>
-#include <cstdlib>
-#endif
-
 #include "Building.h"
 #include "ExitStatus.h"
 #include "InstalledDataFile.h"
 #include "ListSummary.h"
+#include "TerminalText.h"
 #include "builder/AtomicFile.h"
 
 namespace vexo::tools {
 namespace {
 
-// The file itself when `path` is a link, so the new file is renamed into the
-// real file's directory and the link stays.
-std::string RealFile(const std::string& path) {
-#ifdef _WIN32
-  return path;
-#else
-  char resolved[PATH_MAX];
-  return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
-#endif
-}
-
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-}
-
-// The old file's figures, or what is wrong with it.
-std::string DescribeOld(const std::string& path) {
-  std::string bytes;
-  try {
-    bytes = builder::ReadInputFile(path);
-  } catch (const builder::BuildError&) {
-    return "een onleesbaar bestand";
+// What stands at the installed name now, seen without following a link: a
+// link is named as such (and replaced by a file), never read through.
+std::string DescribeOld(const builder::CurrentEntry& old) {
+  using Kind = builder::CurrentEntry::Kind;
+  switch (old.kind) {
+    case Kind::Missing:
+      return "niets";
+    case Kind::Link:
+      return old.linkTarget.empty() ? "een koppeling" : "een koppeling naar " + old.linkTarget;
+    case Kind::Other:
+      return "geen gewoon bestand";
+    case Kind::Unreadable:
+      return "een onleesbaar bestand";
+    case Kind::File:
+      break;
   }
-  const builder::CheckReport report = builder::CheckListFile(bytes);
+  const builder::CheckReport report = builder::CheckListFile(old.bytes);
   if (!report.sound) {
     const size_t count = report.problems.size();
     return "een ongeldig bestand (" + std::to_string(count) +
@@ -49,34 +37,55 @@ std::string DescribeOld(const std::string& path) {
   return ShortFigures(report);
 }
 
+int SayWhyNot(const builder::AtomicWriteError& error, const std::string& directory) {
+  using Kind = builder::AtomicWriteError::Kind;
+  switch (error.Why()) {
+    case Kind::Denied:
+      std::cerr << MessageLine("vexo-mklst: geen schrijfrecht in " + directory +
+                               ", niets veranderd; probeer het opnieuw met sudo (" +
+                               error.what() + ")");
+      break;
+    case Kind::Unsynced:
+      std::cerr << MessageLine("vexo-mklst: " + std::string(error.what()));
+      break;
+    case Kind::Untrusted:
+    case Kind::Failed:
+      std::cerr << MessageLine("vexo-mklst: " + std::string(error.what()) + "; niets veranderd");
+      break;
+  }
+  return kUsageOrUnusableFile;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+}
+
 }  // namespace
 
 int InstallList(const std::vector<std::string>& inputs) {
   const DataFileLookup lookup = InstalledDataFile();
   if (lookup.found.empty()) {
-    std::cerr << "vexo-mklst: geen geïnstalleerd gegevensbestand gevonden (gezocht: "
-              << TriedPlaces(lookup) << "); --install vervangt alleen een bestaand bestand\n";
+    std::cerr << MessageLine("vexo-mklst: geen geïnstalleerd gegevensbestand gevonden (gezocht: " +
+                             TriedPlaces(lookup) +
+                             "); --install vervangt alleen een bestaand bestand");
     return kUsageOrUnusableFile;
   }
-  const std::string target = RealFile(lookup.found);
+  const std::string& target = lookup.found;
 
   builder::BuildResult result;
   if (const int status = BuildOrSayWhy(inputs, {}, result); status != kDoneOrSound) return status;
 
-  const std::string before = DescribeOld(target);
+  std::string before;
   try {
-    builder::WriteFileAtomically(target, result.bytes);
+    builder::FilePlace place(target, builder::Readers::Everyone);
+    before = DescribeOld(place.Current());
+    place.Replace(result.bytes);
   } catch (const builder::AtomicWriteError& error) {
-    if (error.Denied()) {
-      std::cerr << "vexo-mklst: geen schrijfrecht in " << DirectoryOf(target)
-                << ", niets veranderd; probeer het opnieuw met sudo (" << error.what() << ")\n";
-    } else {
-      std::cerr << "vexo-mklst: " << error.what() << "; niets veranderd\n";
-    }
-    return kUsageOrUnusableFile;
+    return SayWhyNot(error, DirectoryOf(target));
   }
-  std::cout << "vexo-mklst: " << target << " vervangen: " << before << " -> "
-            << ShortFigures(builder::CheckListFile(result.bytes)) << '\n'
+  std::cout << MessageLine("vexo-mklst: " + target + " vervangen: " + before + " -> " +
+                           ShortFigures(builder::CheckListFile(result.bytes)))
             << "vexo-mklst: een Vexo die al draait, leest het nieuwe bestand pas na een herstart\n";
   return kDoneOrSound;
 }

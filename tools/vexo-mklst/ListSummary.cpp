@@ -1,30 +1,35 @@
 #include "ListSummary.h"
 
+#include "TerminalText.h"
 
 namespace vexo::tools {
 
 void PrintCheckReport(std::ostream& out, const std::string& path,
                       const builder::CheckReport& report) {
+  // The path and the records quoted in problems come from outside: each line
+  // is shown with its control characters escaped.
+  const auto line = [&](const std::string& text) { out << MessageLine(path + ": " + text); };
   // A file that is no list file at all has thousands; the first ones tell the story.
   constexpr size_t kShownProblems = 200;
   for (size_t i = 0; i < report.problems.size() && i < kShownProblems; ++i)
-    out << path << ": " << report.problems[i] << '\n';
+    line(report.problems[i]);
   if (report.problems.size() > kShownProblems)
-    out << path << ": ... en nog " << report.problems.size() - kShownProblems << " problemen\n";
-  out << path << ": " << report.records << " records in " << report.sections << " secties";
+    line("... en nog " + std::to_string(report.problems.size() - kShownProblems) + " problemen");
+  std::string figures = std::to_string(report.records) + " records in " +
+                        std::to_string(report.sections) + " secties";
   if (report.largestSectionKey != 0)
-    out << "; grootste sectie " << builder::SectionKeyName(report.largestSectionKey) << " met "
-        << report.largestSectionRecords << " records";
+    figures += "; grootste sectie " + builder::SectionKeyName(report.largestSectionKey) + " met " +
+               std::to_string(report.largestSectionRecords) + " records";
   if (report.largestPostcodeSectionKey != 0)
-    out << ", grootste postnummersectie " << report.largestPostcodeSectionKey << " met "
-        << report.largestPostcodeSectionRecords << " records";
-  out << "; " << report.postcodes << " postnummers\n";
-  if (report.sample) out << path << ": voorbeeldlijst\n";
+    figures += ", grootste postnummersectie " + std::to_string(report.largestPostcodeSectionKey) +
+               " met " + std::to_string(report.largestPostcodeSectionRecords) + " records";
+  line(figures + "; " + std::to_string(report.postcodes) + " postnummers");
+  if (report.sample) line("voorbeeldlijst");
   if (report.sound)
-    out << path << ": in orde\n";
+    line("in orde");
   else
-    out << path << ": " << report.problems.size()
-        << (report.problems.size() == 1 ? " probleem\n" : " problemen\n");
+    line(std::to_string(report.problems.size()) +
+         (report.problems.size() == 1 ? " probleem" : " problemen"));
 }
 
 std::string ShortFigures(const builder::CheckReport& report) {

@@ -13,6 +13,7 @@
 #include "InstalledDataFile.h"
 #include "Installing.h"
 #include "ListSummary.h"
+#include "TerminalText.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ int Check(const std::string& path) {
   try {
     bytes = vexo::builder::ReadInputFile(path);
   } catch (const vexo::builder::BuildError& error) {
-    std::cerr << "vexo-mklst: " << error.what() << '\n';
+    std::cerr << vexo::tools::MessageLine("vexo-mklst: " + std::string(error.what()));
     return kUsageOrUnusableFile;
   }
   const auto report = vexo::builder::CheckListFile(bytes);
@@ -44,8 +45,9 @@ int Check(const std::string& path) {
 int CheckInstalled() {
   const vexo::tools::DataFileLookup lookup = vexo::tools::InstalledDataFile();
   if (lookup.found.empty()) {
-    std::cerr << "vexo-mklst: geen geïnstalleerd gegevensbestand gevonden (gezocht: "
-              << vexo::tools::TriedPlaces(lookup) << "); geef het bestand: --check BESTAND\n";
+    std::cerr << vexo::tools::MessageLine(
+        "vexo-mklst: geen geïnstalleerd gegevensbestand gevonden (gezocht: " +
+        vexo::tools::TriedPlaces(lookup) + "); geef het bestand: --check BESTAND");
     return kUsageOrUnusableFile;
   }
   return Check(lookup.found);
@@ -60,10 +62,10 @@ std::string Footer() {
       "Vexo-programma dat met vexo-mklst geïnstalleerd is: Vexo.lst naast vexo-mklst,\n"
       "anders in Vexo's eigen map.\n";
   if (lookup.found.empty())
-    footer += "Geïnstalleerd gegevensbestand: geen gevonden (gezocht: " +
-              vexo::tools::TriedPlaces(lookup) + ")\n";
+    footer += vexo::tools::MessageLine("Geïnstalleerd gegevensbestand: geen gevonden (gezocht: " +
+                                       vexo::tools::TriedPlaces(lookup) + ")");
   else
-    footer += "Geïnstalleerd gegevensbestand: " + lookup.found + "\n";
+    footer += vexo::tools::MessageLine("Geïnstalleerd gegevensbestand: " + lookup.found);
   footer +=
       "--install vervangt het in één keer; een Vexo die al draait, blijft het oude\n"
       "bestand lezen tot hij opnieuw gestart wordt.\n\n"

@@ -11,6 +11,8 @@
 #include "ConsoleText.h"
 #include "DutchCli.h"
 #include "InstalledDataFile.h"
+#include "PrintedRows.h"
+#include "TerminalText.h"
 #include "data/ListFileReader.h"
 #include "data/Utf8.h"
 #include "data/VexoError.h"
@@ -86,51 +88,46 @@ std::string Footer() {
       "Zonder --data leest vexo-query het gegevensbestand van het Vexo-programma dat\n"
       "ermee geïnstalleerd is: Vexo.lst naast vexo-query, anders in Vexo's eigen map.\n";
   if (lookup.found.empty())
-    footer +=
-        "Standaard gegevensbestand: geen gevonden (gezocht: " + vexo::tools::TriedPlaces(lookup) +
-        ")\n";
+    footer += vexo::tools::MessageLine("Standaard gegevensbestand: geen gevonden (gezocht: " +
+                                       vexo::tools::TriedPlaces(lookup) + ")");
   else
-    footer += "Standaard gegevensbestand: " + lookup.found + "\n";
+    footer += vexo::tools::MessageLine("Standaard gegevensbestand: " + lookup.found);
   footer +=
       "\nAfsluitstatus: 0 rijen getoond (of niets te zoeken), 1 zoektekst geweigerd,\n"
       "2 verkeerd gebruik of geen gegevensbestand.";
   return footer;
 }
 
-void PrintRows(const vexo::QueryRun& run) {
-  for (const auto& row : run.rows) std::cout << vexo::ToUtf8(row) << '\n';
+// Looks up one entry, its rows printed as they are found, and says on stderr
+// what else happened. Returns the exit status.
+int LookUpAndReport(const std::string& typed, const vexo::ListFileReader& reader,
+                    const vexo::NumberFormat& format, const Arguments& arguments) {
+  vexo::QueryBatches batches;
+  if (arguments.rows) {
+    batches.rowCapacity = static_cast<int16_t>(*arguments.rows);
+    batches.continuations = arguments.more.value_or(0);
+  }
+  vexo::tools::PrintedRows rows(std::cout, vexo::tools::OutputIsTerminal());
+  const vexo::QueryOutcome run =
+      vexo::RunQuery(vexo::FromUtf8Lenient(typed), reader, format, batches, rows);
   std::cout.flush();
-}
-
-// Prints one entry's rows and says on stderr what else happened.
-int Report(const std::string& typed, const vexo::QueryRun& run) {
-  PrintRows(run);
+  using vexo::tools::MessageLine;
   switch (run.outcome.result) {
     case vexo::LookupResult::Listed:
       if (run.continuationFailed)
         std::cerr << "vexo-query: lezen afgebroken, de lijst is onvolledig\n";
       return kExitListed;
     case vexo::LookupResult::Nothing:
-      std::cerr << "vexo-query: onvolledig getal \"" << typed << "\", niets gezocht\n";
+      std::cerr << MessageLine("vexo-query: onvolledig getal \"" + typed + "\", niets gezocht");
       return kExitListed;
     case vexo::LookupResult::Cleared:
       std::cerr << "vexo-query: lege tekst, niets gezocht\n";
       return kExitListed;
     case vexo::LookupResult::Rejected:
-      std::cerr << "vexo-query: " << run.outcome.reason << '\n';
+      std::cerr << MessageLine("vexo-query: " + run.outcome.reason);
       return kExitRejected;
   }
   return kExitRejected;
-}
-
-vexo::QueryRun Run(const std::string& typed, const vexo::ListFileReader& reader,
-                   const vexo::NumberFormat& format, const Arguments& arguments) {
-  vexo::QueryBatches batches;
-  if (arguments.rows) {
-    batches.rowCapacity = static_cast<int16_t>(*arguments.rows);
-    batches.continuations = arguments.more.value_or(0);
-  }
-  return vexo::RunQuery(vexo::FromUtf8Lenient(typed), reader, format, batches);
 }
 
 // Each line is a new entry text, as if the user typed it into an emptied entry.
@@ -142,7 +139,7 @@ int Interactive(const vexo::ListFileReader& reader, const vexo::NumberFormat& fo
     if (terminal) std::cerr << "postnummer of gemeente> " << std::flush;
     if (!std::getline(std::cin, line)) break;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    Report(line, Run(line, reader, format, arguments));
+    LookUpAndReport(line, reader, format, arguments);
   }
   if (terminal) std::cerr << '\n';
   return kExitListed;
@@ -188,8 +185,9 @@ int main(int argc, char** argv) {
   if (data->count() == 0) {
     const vexo::tools::DataFileLookup lookup = vexo::tools::InstalledDataFile();
     if (lookup.found.empty()) {
-      std::cerr << "vexo-query: geen gegevensbestand gevonden (gezocht: "
-                << vexo::tools::TriedPlaces(lookup) << "); geef er een met --data BESTAND\n";
+      std::cerr << vexo::tools::MessageLine("vexo-query: geen gegevensbestand gevonden (gezocht: " +
+                                            vexo::tools::TriedPlaces(lookup) +
+                                            "); geef er een met --data BESTAND");
       return kExitUsage;
     }
     arguments.data = lookup.found;
@@ -197,17 +195,19 @@ int main(int argc, char** argv) {
 
   vexo::ListFileReader reader;
   if (!vexo::ListFileReader::Exists(arguments.data)) {
-    std::cerr << "vexo-query: gegevensbestand '" << arguments.data << "' niet gevonden\n";
+    std::cerr << vexo::tools::MessageLine("vexo-query: gegevensbestand '" + arguments.data +
+                                          "' niet gevonden");
     return kExitUsage;
   }
   try {
     reader.Open(arguments.data);
   } catch (const vexo::VexoError& error) {
-    std::cerr << "vexo-query: gegevensbestand kan niet geopend worden: " << error.what() << '\n';
+    std::cerr << vexo::tools::MessageLine("vexo-query: gegevensbestand kan niet geopend worden: " +
+                                          std::string(error.what()));
     return kExitUsage;
   }
 
   const vexo::NumberFormat format = vexo::NumberFormatFromEnvironment();
   if (!arguments.text) return Interactive(reader, format, arguments);
-  return Report(*arguments.text, Run(*arguments.text, reader, format, arguments));
+  return LookUpAndReport(*arguments.text, reader, format, arguments);
 }
