@@ -1,9 +1,8 @@
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cstdint>
-#include <map>
 #include <numeric>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -30,8 +29,10 @@ struct RecordAt {
   KeySet keys;             // the keys whose section holds it
 };
 
+constexpr int kLastKey = 255;
 // What a walk from a section start meets at a position.
 constexpr int32_t kNoRecord = -1;  // the closing 0 byte, or the place where the walk broke off
+constexpr int16_t kNoKey = -1;     // the key of a postcode whose key byte is 32
 
 std::string Shown(const std::string& text) {
   return "\"" + ToUtf8(DecodeCp1252(text.substr(0, 60))) + (text.size() > 60 ? "..." : "") + "\"";
@@ -56,7 +57,10 @@ std::string SectionNames(const KeySet& keys) {
 class Checker {
  public:
   explicit Checker(const std::string& bytes)
-      : bytes_(bytes), size_(static_cast<int64_t>(bytes.size())) {}
+      : bytes_(bytes), size_(static_cast<int64_t>(bytes.size())) {
+    keyOf_.fill(kNoKey);
+    firstRecordOf_.fill(kNoRecord);
+  }
 
   CheckReport Run() {
     const int64_t minimum = format::SectionTablePos(format::kLastLetterKey) + 3;
@@ -66,7 +70,8 @@ class Checker {
       return Finish();
     }
     ReadKeyTable();
-    for (int key : keys_) WalkSection(key);
+    for (int key = format::kFirstSectionKey; key <= kLastKey; ++key)
+      if (keysInUse_.test(static_cast<size_t>(key))) WalkSection(key);
     SpreadKeys();
     CheckRecords();
     CheckPostcodesListed();
@@ -82,25 +87,27 @@ class Checker {
 
   void ReadKeyTable() {
     for (int key = format::kFirstSectionKey; key <= format::kLastLetterKey; ++key)
-      keys_.insert(key);
+      keysInUse_.set(static_cast<size_t>(key));
+    int highestKey = format::kLastLetterKey;
     for (int postcode = format::kFirstPostcode; postcode <= format::kLastPostcode; ++postcode) {
       const int32_t pos = format::KeyTablePos(postcode);
       const uint8_t key = Byte(pos);
       if (key == format::kNoSuchPostcode) continue;
       ++report_.postcodes;
-      keyOf_[postcode] = key;
+      keyOf_[static_cast<size_t>(postcode)] = key;
       if (key < format::kFirstSectionKey) {
         Problem("positie " + std::to_string(pos) + ": postnummer " + std::to_string(postcode) +
                 " heeft sleutelbyte " + std::to_string(key) +
                 ", onder 65: de ingang in de sectietabel zou in de sleuteltabel liggen");
         continue;
       }
-      keys_.insert(key);
+      keysInUse_.set(key);
       postcodeKeys_.set(key);
+      highestKey = std::max<int>(highestKey, key);
     }
     for (int key = format::kFirstSectionKey; key <= format::kLastLetterKey; ++key)
       if (!postcodeKeys_.test(static_cast<size_t>(key))) letterOnlyKeys_.set(static_cast<size_t>(key));
-    tableEnd_ = format::SectionTablePos(*keys_.rbegin()) + 3;
+    tableEnd_ = format::SectionTablePos(highestKey) + 3;
     report_.sample = tableEnd_ < size_ &&
                      bytes_.compare(static_cast<size_t>(tableEnd_), format::kSampleMark.size(),
                                     format::kSampleMark) == 0;
@@ -130,7 +137,8 @@ class Checker {
       return;
     }
     const int32_t first = Walk(key, start);
-    firstRecordOf_[key] = first;
+    firstRecordOf_[static_cast<size_t>(key)] = first;
+    usable_.set(static_cast<size_t>(key));
     if (first != kNoRecord) records_[static_cast<size_t>(first)].keys.set(static_cast<size_t>(key));
   }
 
@@ -206,8 +214,12 @@ class Checker {
     for (const int32_t index : byPosition_) {
       const RecordAt& record = Visit(index);
       if (record.next != kNoRecord) records_[static_cast<size_t>(record.next)].keys |= record.keys;
-      if (record.postcode >= 0)
-        keysHoldingPostcode_[static_cast<size_t>(record.postcode)] |= record.keys;
+      if (record.postcode >= format::kFirstPostcode) {
+        const auto postcode = static_cast<size_t>(record.postcode);
+        const int key = keyOf_[postcode];
+        if (key != kNoKey && record.keys.test(static_cast<size_t>(key)))
+          postcodeListed_.set(postcode);
+      }
       if (record.letter) formKeys_[record.searchForm] |= record.keys;
     }
   }
@@ -221,30 +233,37 @@ class Checker {
     return At(index);
   }
 
-  bool Usable(int key) const { return firstRecordOf_.count(key) > 0; }
+  bool Usable(int key) const { return usable_.test(static_cast<size_t>(key)); }
 
   void CheckRecords() {
     for (size_t index = 0; index < records_.size(); ++index) {
       const RecordAt& record = Visit(static_cast<int32_t>(index));
-      const std::string at = "positie " + std::to_string(record.pos) + ": " + Shown(record.text);
       if (record.postcode < 0) {
-        Problem(at + " in " + SectionNames(Lowest(record.keys)) +
+        Problem(Where(record) + In(record) +
                 " begint niet met vier cijfers, een spatie en een naam");
         continue;
       }
       KeySet wrongLetter = record.keys & letterOnlyKeys_;
       if (record.letter) wrongLetter.reset(record.letter);
       if (wrongLetter.any())
-        Problem(at + " staat in " + SectionNames(wrongLetter) + ", maar de naam " +
+        Problem(Where(record) + " staat in " + SectionNames(wrongLetter) + ", maar de naam " +
                 (record.letter
                      ? "hoort onder '" + std::string(1, static_cast<char>(record.letter)) + "'"
                      : std::string("bevat geen letter")));
-      CheckFoundByPostcode(record, at);
-      if ((record.keys & postcodeKeys_).any() && record.letter) CheckFoundByName(record, at);
+      CheckFoundByPostcode(record);
+      if ((record.keys & postcodeKeys_).any() && record.letter) CheckFoundByName(record);
     }
   }
 
-  // The lowest key of a set: messages name one section where several hold the record.
+  // How problems name a record, and the section that holds it (the lowest
+  // key where several sections hold it).
+  static std::string Where(const RecordAt& record) {
+    return "positie " + std::to_string(record.pos) + ": " + Shown(record.text);
+  }
+  static std::string In(const RecordAt& record) {
+    return " in " + SectionNames(Lowest(record.keys));
+  }
+
   static KeySet Lowest(const KeySet& keys) {
     KeySet lowest;
     for (size_t key = 0; key < keys.size(); ++key)
@@ -257,34 +276,33 @@ class Checker {
     return it != formKeys_.end() && it->second.test(static_cast<size_t>(key));
   }
 
-  void CheckFoundByPostcode(const RecordAt& record, const std::string& at) {
+  void CheckFoundByPostcode(const RecordAt& record) {
     if (record.postcode < format::kFirstPostcode) return;  // below the key table: by name only
-    const std::string in = " in " + SectionNames(Lowest(record.keys));
-    const auto it = keyOf_.find(record.postcode);
-    if (it == keyOf_.end()) {
-      Problem(at + in + ": postnummer " + std::to_string(record.postcode) +
+    const int named = keyOf_[static_cast<size_t>(record.postcode)];
+    if (named == kNoKey) {
+      Problem(Where(record) + In(record) + ": postnummer " + std::to_string(record.postcode) +
               " heeft sleutelbyte 32, dus een zoekopdracht op postnummer vindt het nooit");
       return;
     }
-    const int named = it->second;
     if (record.keys.test(static_cast<size_t>(named))) return;
     if (Usable(named) && record.letter && !SectionHoldsForm(named, record.searchForm))
-      Problem(at + in + " ontbreekt in sectie " + SectionKeyName(named) +
+      Problem(Where(record) + In(record) + " ontbreekt in sectie " + SectionKeyName(named) +
               ", waarnaar de sleutelbyte van postnummer " + std::to_string(record.postcode) +
               " verwijst");
   }
 
-  void CheckFoundByName(const RecordAt& record, const std::string& at) {
+  void CheckFoundByName(const RecordAt& record) {
     const int letter = static_cast<int>(record.letter);
     if (Usable(letter) && !SectionHoldsForm(letter, record.searchForm))
-      Problem(at + " ontbreekt in sectie '" + std::string(1, static_cast<char>(record.letter)) +
+      Problem(Where(record) + " ontbreekt in sectie '" + std::string(1, static_cast<char>(record.letter)) +
               "', dus een zoekopdracht op naam vindt het nooit");
   }
 
   void CheckPostcodesListed() {
-    for (const auto& [postcode, key] : keyOf_) {
-      if (!Usable(key)) continue;
-      if (!keysHoldingPostcode_[static_cast<size_t>(postcode)].test(static_cast<size_t>(key)))
+    for (int postcode = format::kFirstPostcode; postcode <= format::kLastPostcode; ++postcode) {
+      const int key = keyOf_[static_cast<size_t>(postcode)];
+      if (key == kNoKey || !Usable(key)) continue;
+      if (!postcodeListed_.test(static_cast<size_t>(postcode)))
         Problem("positie " + std::to_string(format::KeyTablePos(postcode)) + ": postnummer " +
                 std::to_string(postcode) + " verwijst naar sectie " + SectionKeyName(key) +
                 ", die er geen record van bevat");
@@ -301,8 +319,10 @@ class Checker {
           1 + (next == kNoRecord ? 0 : toEnd[static_cast<size_t>(next)]);
     }
     report_.records = static_cast<int>(records_.size());
-    for (const auto& [key, first] : firstRecordOf_) {
+    for (int key = format::kFirstSectionKey; key <= kLastKey; ++key) {
+      if (!Usable(key)) continue;
       ++report_.sections;
+      const int32_t first = firstRecordOf_[static_cast<size_t>(key)];
       const int records = first == kNoRecord ? 0 : toEnd[static_cast<size_t>(first)];
       if (records > report_.largestSectionRecords) {
         report_.largestSectionRecords = records;
@@ -321,15 +341,18 @@ class Checker {
   const std::string& bytes_;
   int64_t size_;
   int64_t tableEnd_ = 0;
-  std::set<int> keys_;
+  KeySet keysInUse_;       // the letters and every key that the key table names
   KeySet postcodeKeys_;    // keys that the key table names
   KeySet letterOnlyKeys_;  // 'A' to 'Z' that no postcode names: names only
-  std::map<int, int> keyOf_;  // postcode -> key byte, for postcodes that exist
-  std::map<int, int32_t> firstRecordOf_;  // usable key -> first record of its section
+  // Postcode -> its key byte, or kNoKey for a postcode that does not exist.
+  std::array<int16_t, format::kLastPostcode + 1> keyOf_;
+  KeySet usable_;  // keys whose section table entry points where a section may start
+  std::array<int32_t, kLastKey + 1> firstRecordOf_;  // of a usable key's section, or kNoRecord
   std::vector<RecordAt> records_;  // in the order the walks read them
   std::vector<int32_t> byPosition_;  // records_ ordered by position
   std::unordered_map<int64_t, int32_t> recordAtPos_;  // every position a walk met
-  std::vector<KeySet> keysHoldingPostcode_ = std::vector<KeySet>(format::kLastPostcode + 1);
+  // Postcodes with a record in the section of their own key.
+  std::bitset<format::kLastPostcode + 1> postcodeListed_;
   std::unordered_map<std::string, KeySet> formKeys_;  // search form -> keys whose section holds it
   CheckReport report_;
 };
