@@ -4,14 +4,16 @@
 #
 #   scripts/fuzz.sh [--smoke] [--runs N] [--jobs J] [SECONDS] [TARGET...]
 #
-# --smoke        about a minute in all (20 s per target) on a scratch copy of the
-#                seed corpus; what it finds is thrown away unless it is a crash.
-# --runs N       stop each target after N executions instead of after a time.
+# --smoke        about a minute and a half in all (20 s per target) on a
+#                scratch copy of the seed corpus; what it finds is thrown away
+#                unless it is a crash.
+# --runs N       stop each target after N executions instead of after a time;
+#                with SECONDS too, after whichever comes first.
 # --jobs J       J fuzzing processes per target sharing one corpus, one per
 #                core: 2 on a two-core machine doubles the executions per
 #                second. Their logs: build/fuzz/logs/<target>-jobs/fuzz-N.log.
-# SECONDS        time per target (default 300, or 20 with --smoke).
-# TARGET...      fuzz_search, fuzz_pattern, fuzz_builder (default: all three).
+# SECONDS        time per target (default 300, or 20 with --smoke; none with --runs).
+# TARGET...      fuzz_search, fuzz_pattern, fuzz_builder, fuzz_check (default: all four).
 #
 # A full run keeps its growing corpus in build/fuzz/corpus/<target>, seeded from
 # fuzz/corpus/<target>; the committed seeds are never written to. Crashing
@@ -22,6 +24,7 @@ cd "$(dirname "$0")/.."
 
 smoke=0
 seconds=""
+given_seconds=""
 runs=""
 jobs=1
 targets=()
@@ -39,18 +42,18 @@ while (($#)); do
       shift
       ;;
     -h | --help)
-      sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'
+      sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'
       exit 0
       ;;
     *[!0-9]*) targets+=("$1") ;;
-    *) seconds="$1" ;;
+    *) seconds="$1" given_seconds="$1" ;;
   esac
   shift
 done
 if [[ -z "$seconds" ]]; then
   if ((smoke)); then seconds=20; else seconds=300; fi
 fi
-if ((${#targets[@]} == 0)); then targets=(fuzz_search fuzz_pattern fuzz_builder); fi
+if ((${#targets[@]} == 0)); then targets=(fuzz_search fuzz_pattern fuzz_builder fuzz_check); fi
 for target in "${targets[@]}"; do
   if [[ ! -d "fuzz/corpus/$target" ]]; then
     echo "fuzz: unknown target '$target'" >&2
@@ -87,15 +90,21 @@ for target in "${targets[@]}"; do
     [[ -e "$corpus/${seed##*/}" ]] || cp "$seed" "$corpus/"
   done
   log="$build/logs/$target.log"
-  if [[ -n $runs ]]; then
+  if [[ -n $runs && -n $given_seconds ]]; then
+    limit+=(-runs="$runs" -max_total_time="$given_seconds")
+    echo "== $target: $runs executions or ${given_seconds} s"
+  elif [[ -n $runs ]]; then
     limit+=(-runs="$runs")
     echo "== $target: $runs executions"
   else
     limit+=(-max_total_time="$seconds")
     echo "== $target: ${seconds} s"
   fi
+  # Inputs up to 8 KB; fuzz_check takes whole data files, up to 64 KB.
+  max_len=8192
+  if [[ $target == fuzz_check ]]; then max_len=65536; fi
   # -timeout: one input that runs this long counts as a hang.
-  options=("${limit[@]}" -timeout=10 -rss_limit_mb=2048 -max_len=8192 -print_final_stats=1
+  options=("${limit[@]}" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" -print_final_stats=1
            -artifact_prefix="$PWD/$build/artifacts/$target-")
   if ((jobs > 1)); then
     # Each worker writes fuzz-N.log into the folder it runs in.

@@ -59,6 +59,10 @@ struct CheckReport {
   int largestPostcodeSectionRecords = 0;
   int largestPostcodeSectionKey = 0;
   bool sample = false;  // carries the sample's mark after the section table
+  // Records read from the file plus records gone over by each later pass: the
+  // check's work, which grows with the file and not with the keys that share
+  // its sections (the tests hold it to that).
+  int64_t recordVisits = 0;
 };
 
 CheckReport CheckListFile(const std::string& bytes);

@@ -1,9 +1,10 @@
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <cstdint>
-#include <map>
-#include <set>
+#include <numeric>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "builder/Collation.h"
@@ -15,29 +16,51 @@
 namespace vexo::builder {
 namespace {
 
+// One bit per section key (65 to 255 in use).
+using KeySet = std::bitset<256>;
+
 struct RecordAt {
   int64_t pos = 0;         // position of the length byte
   std::string text;        // Windows-1252
   int postcode = -1;       // -1 when the text does not start with "NNNN "
   std::string searchForm;  // "NNNN " and the name from its first letter on
   char32_t letter = 0;     // the A to Z under which the name files, or 0
+  int32_t next = -1;       // the record after it in its section, or -1
+  KeySet keys;             // the keys whose section holds it
 };
 
-struct Section {
-  int64_t start = 0;
-  bool walked = false;  // false when the section table entry is unusable
-  std::vector<RecordAt> records;
-  std::unordered_set<std::string> searchForms;
-};
+constexpr int kLastKey = 255;
+// What a walk from a section start meets at a position.
+constexpr int32_t kNoRecord = -1;  // the closing 0 byte, or the place where the walk broke off
+constexpr int16_t kNoKey = -1;     // the key of a postcode whose key byte is 32
 
 std::string Shown(const std::string& text) {
   return "\"" + ToUtf8(DecodeCp1252(text.substr(0, 60))) + (text.size() > 60 ? "..." : "") + "\"";
 }
 
+// "sectie 'A'" or "secties 'A', 'C' en 'D'"
+std::string SectionNames(const KeySet& keys) {
+  std::vector<std::string> names;
+  for (int key = 0; key < 256; ++key)
+    if (keys.test(static_cast<size_t>(key))) names.push_back(SectionKeyName(key));
+  if (names.empty()) return "geen sectie";
+  if (names.size() == 1) return "sectie " + names.front();
+  std::string text = "secties " + names.front();
+  for (size_t i = 1; i < names.size(); ++i) text += (i + 1 == names.size() ? " en " : ", ") + names[i];
+  return text;
+}
+
+// Reads every record once, however many keys name sections that hold it: keys
+// may share a section, or start inside one another's, and a check per key
+// would read such a file once per key. Each walk stops where an earlier one
+// went on, and each record carries the set of keys whose section holds it.
 class Checker {
  public:
   explicit Checker(const std::string& bytes)
-      : bytes_(bytes), size_(static_cast<int64_t>(bytes.size())) {}
+      : bytes_(bytes), size_(static_cast<int64_t>(bytes.size())) {
+    keyOf_.fill(kNoKey);
+    firstRecordOf_.fill(kNoRecord);
+  }
 
   CheckReport Run() {
     const int64_t minimum = format::SectionTablePos(format::kLastLetterKey) + 3;
@@ -47,8 +70,11 @@ class Checker {
       return Finish();
     }
     ReadKeyTable();
-    for (int key : keys_) WalkSection(key);
+    for (int key = format::kFirstSectionKey; key <= kLastKey; ++key)
+      if (keysInUse_.test(static_cast<size_t>(key))) WalkSection(key);
+    SpreadKeys();
     CheckRecords();
+    CheckPostcodesListed();
     return Finish();
   }
 
@@ -61,30 +87,33 @@ class Checker {
 
   void ReadKeyTable() {
     for (int key = format::kFirstSectionKey; key <= format::kLastLetterKey; ++key)
-      keys_.insert(key);
+      keysInUse_.set(static_cast<size_t>(key));
+    int highestKey = format::kLastLetterKey;
     for (int postcode = format::kFirstPostcode; postcode <= format::kLastPostcode; ++postcode) {
       const int32_t pos = format::KeyTablePos(postcode);
       const uint8_t key = Byte(pos);
       if (key == format::kNoSuchPostcode) continue;
       ++report_.postcodes;
-      keyOf_[postcode] = key;
+      keyOf_[static_cast<size_t>(postcode)] = key;
       if (key < format::kFirstSectionKey) {
         Problem("positie " + std::to_string(pos) + ": postnummer " + std::to_string(postcode) +
                 " heeft sleutelbyte " + std::to_string(key) +
                 ", onder 65: de ingang in de sectietabel zou in de sleuteltabel liggen");
         continue;
       }
-      keys_.insert(key);
-      postcodeKeys_.insert(key);
+      keysInUse_.set(key);
+      postcodeKeys_.set(key);
+      highestKey = std::max<int>(highestKey, key);
     }
-    tableEnd_ = format::SectionTablePos(*keys_.rbegin()) + 3;
+    for (int key = format::kFirstSectionKey; key <= format::kLastLetterKey; ++key)
+      if (!postcodeKeys_.test(static_cast<size_t>(key))) letterOnlyKeys_.set(static_cast<size_t>(key));
+    tableEnd_ = format::SectionTablePos(highestKey) + 3;
     report_.sample = tableEnd_ < size_ &&
                      bytes_.compare(static_cast<size_t>(tableEnd_), format::kSampleMark.size(),
                                     format::kSampleMark) == 0;
   }
 
   void WalkSection(int key) {
-    Section& section = sections_[key];
     const int64_t entry = format::SectionTablePos(key);
     if (entry + 3 > size_) {
       Problem("positie " + std::to_string(entry) + ": de ingang in de sectietabel van sleutel " +
@@ -107,25 +136,50 @@ class Checker {
               ", binnen de sleutel- en sectietabellen");
       return;
     }
-    section.start = start;
-    section.walked = true;
+    const int32_t first = Walk(key, start);
+    firstRecordOf_[static_cast<size_t>(key)] = first;
+    usable_.set(static_cast<size_t>(key));
+    if (first != kNoRecord) records_[static_cast<size_t>(first)].keys.set(static_cast<size_t>(key));
+  }
+
+  // Reads the records from `start` up to the closing 0 byte, or up to a
+  // position that an earlier walk met: from there on the section is the same.
+  // Returns the first record, or kNoRecord for an empty or broken section.
+  int32_t Walk(int key, int64_t start) {
+    int32_t first = kNoRecord;
+    int32_t previous = kNoRecord;
+    auto link = [&](int32_t record) {
+      if (previous == kNoRecord)
+        first = record;
+      else
+        records_[static_cast<size_t>(previous)].next = record;
+      previous = record;
+    };
     int64_t pos = start;
     while (true) {
+      if (const auto met = recordAtPos_.find(pos); met != recordAtPos_.end()) {
+        if (met->second != kNoRecord) link(met->second);
+        return first;
+      }
+      recordAtPos_[pos] = kNoRecord;  // until a record is read there
       if (pos > size_) {
         Problem("sectie " + SectionKeyName(key) + " (vanaf positie " + std::to_string(start) +
                 ") heeft geen afsluitende 0-byte voor het einde van het bestand");
-        return;
+        return first;
       }
       const uint8_t length = Byte(pos);
-      if (length == 0) return;
+      if (length == 0) return first;
       if (pos + length > size_) {
         Problem("positie " + std::to_string(pos) + ": een record van " + std::to_string(length) +
                 " bytes in sectie " + SectionKeyName(key) +
                 " loopt voorbij het einde van het bestand");
-        return;
+        return first;
       }
-      section.records.push_back(MakeRecord(pos, bytes_.substr(static_cast<size_t>(pos), length)));
-      section.searchForms.insert(section.records.back().searchForm);
+      const auto record = static_cast<int32_t>(records_.size());
+      records_.push_back(MakeRecord(pos, bytes_.substr(static_cast<size_t>(pos), length)));
+      ++report_.recordVisits;
+      recordAtPos_[pos] = record;
+      link(record);
       pos += length + 1;
     }
   }
@@ -149,84 +203,133 @@ class Checker {
     return record;
   }
 
-  bool IsLetterSection(int key) const {
-    return key >= format::kFirstSectionKey && key <= format::kLastLetterKey;
+  // Hands each key on from a record to the next one, in the order of the file
+  // (a record always lies before the next one of its section); then notes
+  // which keys' sections hold each postcode and each search form.
+  void SpreadKeys() {
+    byPosition_.resize(records_.size());
+    std::iota(byPosition_.begin(), byPosition_.end(), 0);
+    std::sort(byPosition_.begin(), byPosition_.end(),
+              [&](int32_t a, int32_t b) { return At(a).pos < At(b).pos; });
+    for (const int32_t index : byPosition_) {
+      const RecordAt& record = Visit(index);
+      if (record.next != kNoRecord) records_[static_cast<size_t>(record.next)].keys |= record.keys;
+      if (record.postcode >= format::kFirstPostcode) {
+        const auto postcode = static_cast<size_t>(record.postcode);
+        const int key = keyOf_[postcode];
+        if (key != kNoKey && record.keys.test(static_cast<size_t>(key)))
+          postcodeListed_.set(postcode);
+      }
+      if (record.letter) formKeys_[record.searchForm] |= record.keys;
+    }
   }
 
-  const Section* Usable(int key) const {
-    const auto it = sections_.find(key);
-    return it != sections_.end() && it->second.walked ? &it->second : nullptr;
+  const RecordAt& At(int32_t index) const { return records_[static_cast<size_t>(index)]; }
+
+  // Every pass over the records reads them through here, so that the report
+  // can tell how much reading the check did.
+  const RecordAt& Visit(int32_t index) {
+    ++report_.recordVisits;
+    return At(index);
   }
+
+  bool Usable(int key) const { return usable_.test(static_cast<size_t>(key)); }
 
   void CheckRecords() {
-    for (const auto& [key, section] : sections_) {
-      const bool forPostcodes = postcodeKeys_.count(key) > 0;
-      for (const auto& record : section.records) {
-        const std::string at = "positie " + std::to_string(record.pos) + ": " + Shown(record.text);
-        if (record.postcode < 0) {
-          Problem(at + " in sectie " + SectionKeyName(key) +
-                  " begint niet met vier cijfers, een spatie en een naam");
-          continue;
-        }
-        if (IsLetterSection(key) && !forPostcodes && record.letter != static_cast<char32_t>(key))
-          Problem(at + " staat in sectie " + SectionKeyName(key) + ", maar de naam " +
-                  (record.letter
-                       ? "hoort onder '" + std::string(1, static_cast<char>(record.letter)) + "'"
-                       : std::string("bevat geen letter")));
-        CheckFoundByPostcode(key, record, at);
-        if (forPostcodes && record.letter) CheckFoundByName(record, at);
+    for (size_t index = 0; index < records_.size(); ++index) {
+      const RecordAt& record = Visit(static_cast<int32_t>(index));
+      if (record.postcode < 0) {
+        Problem(Where(record) + In(record) +
+                " begint niet met vier cijfers, een spatie en een naam");
+        continue;
       }
+      KeySet wrongLetter = record.keys & letterOnlyKeys_;
+      if (record.letter) wrongLetter.reset(record.letter);
+      if (wrongLetter.any())
+        Problem(Where(record) + " staat in " + SectionNames(wrongLetter) + ", maar de naam " +
+                (record.letter
+                     ? "hoort onder '" + std::string(1, static_cast<char>(record.letter)) + "'"
+                     : std::string("bevat geen letter")));
+      CheckFoundByPostcode(record);
+      if ((record.keys & postcodeKeys_).any() && record.letter) CheckFoundByName(record);
     }
-    for (const auto& entry : keyOf_) {
-      const int postcode = entry.first;
-      const int key = entry.second;
-      const Section* section = Usable(key);
-      if (!section) continue;
-      const bool listed = std::any_of(section->records.begin(), section->records.end(),
-                                      [&](const RecordAt& r) { return r.postcode == postcode; });
-      if (!listed)
+  }
+
+  // How problems name a record, and the section that holds it (the lowest
+  // key where several sections hold it).
+  static std::string Where(const RecordAt& record) {
+    return "positie " + std::to_string(record.pos) + ": " + Shown(record.text);
+  }
+  static std::string In(const RecordAt& record) {
+    return " in " + SectionNames(Lowest(record.keys));
+  }
+
+  static KeySet Lowest(const KeySet& keys) {
+    KeySet lowest;
+    for (size_t key = 0; key < keys.size(); ++key)
+      if (keys.test(key)) return lowest.set(key);
+    return lowest;
+  }
+
+  bool SectionHoldsForm(int key, const std::string& searchForm) const {
+    const auto it = formKeys_.find(searchForm);
+    return it != formKeys_.end() && it->second.test(static_cast<size_t>(key));
+  }
+
+  void CheckFoundByPostcode(const RecordAt& record) {
+    if (record.postcode < format::kFirstPostcode) return;  // below the key table: by name only
+    const int named = keyOf_[static_cast<size_t>(record.postcode)];
+    if (named == kNoKey) {
+      Problem(Where(record) + In(record) + ": postnummer " + std::to_string(record.postcode) +
+              " heeft sleutelbyte 32, dus een zoekopdracht op postnummer vindt het nooit");
+      return;
+    }
+    if (record.keys.test(static_cast<size_t>(named))) return;
+    if (Usable(named) && record.letter && !SectionHoldsForm(named, record.searchForm))
+      Problem(Where(record) + In(record) + " ontbreekt in sectie " + SectionKeyName(named) +
+              ", waarnaar de sleutelbyte van postnummer " + std::to_string(record.postcode) +
+              " verwijst");
+  }
+
+  void CheckFoundByName(const RecordAt& record) {
+    const int letter = static_cast<int>(record.letter);
+    if (Usable(letter) && !SectionHoldsForm(letter, record.searchForm))
+      Problem(Where(record) + " ontbreekt in sectie '" + std::string(1, static_cast<char>(record.letter)) +
+              "', dus een zoekopdracht op naam vindt het nooit");
+  }
+
+  void CheckPostcodesListed() {
+    for (int postcode = format::kFirstPostcode; postcode <= format::kLastPostcode; ++postcode) {
+      const int key = keyOf_[static_cast<size_t>(postcode)];
+      if (key == kNoKey || !Usable(key)) continue;
+      if (!postcodeListed_.test(static_cast<size_t>(postcode)))
         Problem("positie " + std::to_string(format::KeyTablePos(postcode)) + ": postnummer " +
                 std::to_string(postcode) + " verwijst naar sectie " + SectionKeyName(key) +
                 ", die er geen record van bevat");
     }
   }
 
-  void CheckFoundByPostcode(int key, const RecordAt& record, const std::string& at) {
-    if (record.postcode < format::kFirstPostcode) return;  // below the key table: by name only
-    const auto it = keyOf_.find(record.postcode);
-    if (it == keyOf_.end()) {
-      Problem(at + " in sectie " + SectionKeyName(key) + ": postnummer " +
-              std::to_string(record.postcode) +
-              " heeft sleutelbyte 32, dus een zoekopdracht op postnummer vindt het nooit");
-      return;
-    }
-    if (it->second == key) return;
-    const Section* named = Usable(it->second);
-    if (named && record.letter && !named->searchForms.count(record.searchForm))
-      Problem(at + " in sectie " + SectionKeyName(key) + " ontbreekt in sectie " +
-              SectionKeyName(it->second) + ", waarnaar de sleutelbyte van postnummer " +
-              std::to_string(record.postcode) + " verwijst");
-  }
-
-  void CheckFoundByName(const RecordAt& record, const std::string& at) {
-    const Section* letterSection = Usable(static_cast<int>(record.letter));
-    if (letterSection && !letterSection->searchForms.count(record.searchForm))
-      Problem(at + " ontbreekt in sectie '" + std::string(1, static_cast<char>(record.letter)) +
-              "', dus een zoekopdracht op naam vindt het nooit");
-  }
-
   CheckReport Finish() {
-    std::set<int64_t> counted;
-    for (const auto& [key, section] : sections_) {
-      if (!section.walked) continue;
+    // Records from each one to the end of its section, counted back from the
+    // end of the file.
+    std::vector<int> toEnd(records_.size(), 0);
+    for (auto index = byPosition_.rbegin(); index != byPosition_.rend(); ++index) {
+      const int32_t next = At(*index).next;
+      toEnd[static_cast<size_t>(*index)] =
+          1 + (next == kNoRecord ? 0 : toEnd[static_cast<size_t>(next)]);
+    }
+    report_.records = static_cast<int>(records_.size());
+    for (int key = format::kFirstSectionKey; key <= kLastKey; ++key) {
+      if (!Usable(key)) continue;
       ++report_.sections;
-      const int records = static_cast<int>(section.records.size());
-      if (counted.insert(section.start).second) report_.records += records;
+      const int32_t first = firstRecordOf_[static_cast<size_t>(key)];
+      const int records = first == kNoRecord ? 0 : toEnd[static_cast<size_t>(first)];
       if (records > report_.largestSectionRecords) {
         report_.largestSectionRecords = records;
         report_.largestSectionKey = key;
       }
-      if (postcodeKeys_.count(key) && records > report_.largestPostcodeSectionRecords) {
+      if (postcodeKeys_.test(static_cast<size_t>(key)) &&
+          records > report_.largestPostcodeSectionRecords) {
         report_.largestPostcodeSectionRecords = records;
         report_.largestPostcodeSectionKey = key;
       }
@@ -238,10 +341,19 @@ class Checker {
   const std::string& bytes_;
   int64_t size_;
   int64_t tableEnd_ = 0;
-  std::set<int> keys_;
-  std::set<int> postcodeKeys_;
-  std::map<int, int> keyOf_;  // postcode -> key byte, for postcodes that exist
-  std::map<int, Section> sections_;
+  KeySet keysInUse_;       // the letters and every key that the key table names
+  KeySet postcodeKeys_;    // keys that the key table names
+  KeySet letterOnlyKeys_;  // 'A' to 'Z' that no postcode names: names only
+  // Postcode -> its key byte, or kNoKey for a postcode that does not exist.
+  std::array<int16_t, format::kLastPostcode + 1> keyOf_;
+  KeySet usable_;  // keys whose section table entry points where a section may start
+  std::array<int32_t, kLastKey + 1> firstRecordOf_;  // of a usable key's section, or kNoRecord
+  std::vector<RecordAt> records_;  // in the order the walks read them
+  std::vector<int32_t> byPosition_;  // records_ ordered by position
+  std::unordered_map<int64_t, int32_t> recordAtPos_;  // every position a walk met
+  // Postcodes with a record in the section of their own key.
+  std::bitset<format::kLastPostcode + 1> postcodeListed_;
+  std::unordered_map<std::string, KeySet> formKeys_;  // search form -> keys whose section holds it
   CheckReport report_;
 };
 

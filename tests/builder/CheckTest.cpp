@@ -4,6 +4,7 @@
 #include <random>
 
 #include "builder/ListFileBuild.h"
+#include "support/CrowdedList.h"
 #include "support/ListFileBuilder.h"
 
 namespace vexo::builder {
@@ -24,6 +25,14 @@ ListFileBuilder SoundFile() {
   return file;
 }
 
+// The file with key `to`'s section table entry copied over key `from`'s: both
+// name one section.
+std::string ShareSection(std::string bytes, int from, int to) {
+  const auto entry = [](int key) { return static_cast<size_t>(9000 + 4 * (key - 65)); };
+  bytes.replace(entry(from), 4, bytes, entry(to), 4);
+  return bytes;
+}
+
 TEST(BuilderCheck, FindsASoundFileSoundAndCountsIt) {
   const auto report = CheckListFile(SoundFile().Bytes());
   EXPECT_TRUE(report.sound);
@@ -42,6 +51,12 @@ TEST(BuilderCheck, FindsASoundFileSoundAndCountsIt) {
   apostrophe.Section('S', {"0612 Saint-Nicolas", "2970 S Gravenwezel"});
   apostrophe.Section(91, {"2970 'S Gravenwezel"});
   EXPECT_THAT(CheckListFile(apostrophe.Bytes()).problems, testing::IsEmpty());
+
+  // Two postcode keys may name one section; its records count once.
+  const auto shared = CheckListFile(ShareSection(SoundFile().Key(1000, 92).Bytes(), 92, 91));
+  EXPECT_THAT(shared.problems, testing::IsEmpty());
+  EXPECT_EQ(shared.sections, 28);
+  EXPECT_EQ(shared.records, 4);
 }
 
 struct BrokenFile {
@@ -78,6 +93,12 @@ TEST(BuilderCheck, ReportsEachKindOfDamageWithItsPosition) {
   cases.push_back({"name in the wrong letter section",
                    SoundFile().Section('A', {"1000 BRUXELLES"}).Bytes(),
                    "\"1000 BRUXELLES\" staat in sectie 'A', maar de naam hoort onder 'B'"});
+  cases.push_back({"two letters share a section",
+                   ShareSection(SoundFile().Bytes(), 'C', 'B'),
+                   "\"1000 BRUXELLES\" staat in sectie 'C', maar de naam hoort onder 'B'"});
+  cases.push_back({"three letters share a section",
+                   ShareSection(ShareSection(SoundFile().Bytes(), 'C', 'B'), 'D', 'B'),
+                   "\"1000 BRUXELLES\" staat in secties 'C' en 'D', maar de naam hoort onder 'B'"});
   cases.push_back({"record of a postcode that does not exist",
                    SoundFile().Section('G', {"1300 GHOST"}).Bytes(),
                    "\"1300 GHOST\" in sectie 'G': postnummer 1300 heeft sleutelbyte 32"});
@@ -136,6 +157,35 @@ TEST(BuilderCheck, FindsEveryDamagedByteAndEveryTruncation) {
   }
   for (size_t size = 0; size < original.size(); size += 1 + size / 50)
     ASSERT_FALSE(CheckListFile(original.substr(0, size)).sound) << "cut to " << size << " bytes";
+}
+
+}  // namespace
+}  // namespace vexo::builder
+
+namespace vexo::builder {
+namespace {
+
+// Keys may share a section or start inside one another's. However many keys
+// name a record, the check reads it once, goes over it a fixed number of
+// times and reports each of its faults once: its work grows with the file.
+TEST(BuilderCheck, GoesOverEachRecordAFixedNumberOfTimesHoweverManyKeysNameIt) {
+  for (const auto starts : {test::CrowdedStarts::Shared, test::CrowdedStarts::Staggered}) {
+    const std::string bytes = test::CrowdedListFile(test::kCrowdedListBytes, starts);
+    // The tables, the empty section before the crowded one and its closing 0;
+    // the rest are records of 7 bytes.
+    const auto records = static_cast<int>((bytes.size() - 9000 - 4 * 191 - 2) / 7);
+    const auto report = CheckListFile(bytes);
+    EXPECT_FALSE(report.sound);
+    EXPECT_EQ(report.sections, 191);
+    EXPECT_EQ(report.records, records);
+    EXPECT_EQ(report.largestSectionRecords, records);  // key 'A' holds all of them
+    EXPECT_LE(report.recordVisits, 3 * records);
+    // At most a wrong letter, a missing copy in another section and a missing
+    // copy in its letter's section per record; a postcode without records.
+    EXPECT_LE(report.problems.size(), static_cast<size_t>(3 * records + 9000));
+    EXPECT_THAT(report.problems,
+                Contains(HasSubstr("\"1030 E\" staat in secties 'A', 'B', 'C', 'D', 'F', ")));
+  }
 }
 
 }  // namespace

@@ -9,14 +9,18 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/ListFileReader.h"
 #include "data/MemoryFile.h"
+#include "data/Utf8.h"
 #include "search/Lookup.h"
 #include "search/NumberFormat.h"
+#include "search/QueryRun.h"
 #include "search/Scan.h"
 #include "search/VectorResultList.h"
+#include "support/CrowdedList.h"
 #include "support/ListFileBuilder.h"
 #include "support/TempDir.h"
 
@@ -188,6 +192,47 @@ TEST(HostileFile, RecordCutByTheEndOfTheFileListsOnlyWhatTheFileHolds) {
   const Looked looked = LookUp(reader, U"Aa");
   EXPECT_EQ(looked.outcome.result, LookupResult::Listed);
   EXPECT_EQ(looked.list.Rows(), std::vector<std::u32string>{U"1000 Aalst"});
+}
+
+// A file in memory that counts the bytes it hands out.
+class CountingFile : public MemoryFile {
+ public:
+  using MemoryFile::MemoryFile;
+  size_t ReadAt(int64_t offset, unsigned char* out, size_t length) const override {
+    const size_t count = MemoryFile::ReadAt(offset, out, length);
+    bytesRead += count;
+    return count;
+  }
+  mutable size_t bytesRead = 0;
+};
+
+// However many keys name one section, or start inside it, a lookup reads the
+// section once: the key byte, the table entry, then the records up to the
+// closing 0, continuations included, and never the file once per key.
+TEST(HostileFile, ALookupReadsItsSectionOnceHoweverManyKeysShareIt) {
+  for (const auto starts : {test::CrowdedStarts::Shared, test::CrowdedStarts::Staggered}) {
+    auto counting = std::make_unique<CountingFile>(
+        test::CrowdedListFile(test::kCrowdedListBytes, starts));
+    CountingFile& file = *counting;
+    const size_t size = file.Bytes().size();
+    ListFileReader reader;
+    reader.Open(std::move(counting));
+    // 9999 has a key but no record: the whole section is read in vain.
+    const std::vector<std::pair<std::u32string, LookupResult>> lookups = {
+        {U"a", LookupResult::Listed},
+        {U"b*", LookupResult::Listed},
+        {U"5000", LookupResult::Listed},
+        {U"9999", LookupResult::Rejected}};
+    for (const auto& [text, result] : lookups) {
+      file.bytesRead = 0;
+      const QueryRun run = RunQuery(text, reader, NumberFormat{}, QueryBatches{});
+      EXPECT_EQ(run.outcome.result, result) << ToUtf8(text);
+      EXPECT_FALSE(run.continuationFailed);
+      // The file once (its start holds the key byte and the table entry),
+      // with some overlap where a read-ahead begins again.
+      EXPECT_LE(file.bytesRead, size + size / 4) << ToUtf8(text);
+    }
+  }
 }
 
 }  // namespace
