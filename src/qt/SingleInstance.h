@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <QObject>
 #include <QString>
 #include <chrono>
@@ -12,25 +15,41 @@ namespace vexo {
 // One running copy per user and display: a later start hands over to the
 // running one (which brings its window back) and ends before it shows any
 // window, so it never becomes the application the row is typed into.
+//
+// The channel is a local socket in a directory only the user can enter, and
+// both ends talk only to a process of the same user. The exchange is a few
+// bytes within a fixed time: whatever the other end does, a start that cannot
+// hand over opens its own window.
 class SingleInstance : public QObject {
   Q_OBJECT
 
  public:
-  // How long a later start waits for the running copy to answer.
-  static constexpr std::chrono::milliseconds kAnswerLimit{2000};
+  // The whole exchange of a later start with the running copy, from
+  // connecting to the answer, takes at most this; so does a request at the
+  // running copy.
+  static constexpr std::chrono::milliseconds kAnswerLimit{1000};
 
-  // The channel's name for this user on this display or Wayland session.
-  static QString ChannelName();
+  // The channel's name for this user on this display or Wayland session:
+  // in $XDG_RUNTIME_DIR when that is private to the user, else in vexo-<uid>
+  // in the temporary folder, made private by Vexo. Empty when neither can be
+  // used; `problem` then says why.
+  static QString ChannelName(QString* problem = nullptr);
 
-  explicit SingleInstance(QString name = ChannelName());
+  // This user's channel on this display. Without one, this start works alone
+  // and says why in one line on stderr.
+  SingleInstance();
+  // The channel `name`, spoken only with processes of `user`.
+  explicit SingleInstance(QString name, uid_t user = geteuid());
   ~SingleInstance() override;
 
   // True when a running copy was reached and has brought its window back:
   // this copy should end now.
   bool HandOverToRunningCopy() const;
 
-  // Becomes the running copy; a channel left behind by a copy that was killed
-  // is taken over. False when it cannot listen (the program still runs, alone).
+  // Becomes the running copy; a channel left behind by a copy that was killed,
+  // or held by another user's process, is taken over. False when it cannot
+  // listen, or a copy of this user listens already (the program still runs,
+  // alone).
   bool Listen();
 
  signals:
@@ -39,6 +58,7 @@ class SingleInstance : public QObject {
 
  private:
   QString name_;
+  uid_t user_;
   std::unique_ptr<QLocalServer> server_;
 };
 

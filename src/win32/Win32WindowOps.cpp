@@ -181,6 +181,14 @@ void Win32WindowOps::Show(int showCommand) {
   ReportWindowChange();  // shown minimised: the state has changed
 }
 
+bool Win32WindowOps::BringBack() {
+  if (ended_) return false;
+  SetWindowState(WindowState::Normal);  // restoring runs Form_Resize, which selects the entry
+  ShowWindow(window_, SW_SHOW);
+  SetForegroundWindow(window_);
+  return true;
+}
+
 // --- Twips -----------------------------------------------------------------
 
 double Win32WindowOps::TwipsPerPixel() const {

@@ -33,6 +33,9 @@ class Win32WindowOps : public WindowOps {
   // Where SendKeys delivers; without a sender the keys go nowhere.
   void SetKeystrokeSender(std::unique_ptr<KeystrokeSender> sender);
   void Show(int showCommand = SW_SHOWNORMAL);
+  // A later start asked for the window: restored, in front and active. False
+  // once the program has ended.
+  bool BringBack();
 
   void SetEvents(WindowEvents* events) override;
 

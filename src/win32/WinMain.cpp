@@ -2,6 +2,7 @@
 #include "search/NumberFormat.h"
 #include "win32/Win32CommandLine.h"
 #include "win32/Win32KeystrokeSender.h"
+#include "win32/Win32SingleInstance.h"
 #include "win32/Win32WindowOps.h"
 #include "window/Form1.h"
 #include "window/StartRequest.h"
@@ -34,6 +35,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     case vexo::StartRequest::Window:
       break;
   }
+  // A second start brings the running window back and ends, windowless.
+  vexo::Win32SingleInstance singleInstance;
+  if (singleInstance.HandOverToRunningCopy()) return 0;
   // The sender starts first: the window active before ours is where rows go.
   auto sender = std::make_unique<vexo::Win32KeystrokeSender>(instance);
   vexo::Win32WindowOps window(instance);
@@ -43,5 +47,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   if (!form.Form_Initialize()) return 1;  // the message has been shown
 
   window.Show(showCommand);
+  singleInstance.Listen([&window] { return window.BringBack(); });
   return vexo::Win32WindowOps::RunMessageLoop();
 }

@@ -1,0 +1,66 @@
+#pragma once
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vexo {
+
+// One running Vexo.exe per user session: a later start (a shortcut key, the
+// Start menu) asks the running copy to bring its window back and ends before
+// it makes any window of its own.
+//
+// A mutex in the session's namespace, named after the user's SID and open to
+// the user alone, says that a copy runs. The running copy listens on a
+// message-only window of a class of Vexo's own, titled with the SID; a later
+// start speaks only to such a window whose process runs as the same user in
+// the same session, and waits for it at most kAnswerLimitMs. When anything is
+// wrong (the name held by someone else, no answer), it opens its own window.
+class Win32SingleInstance {
+ public:
+  // A later start's whole wait: for a copy that is starting at the same
+  // moment to listen, and for its answer.
+  static constexpr DWORD kAnswerLimitMs = 1000;
+
+  // Takes the mutex, or finds it taken.
+  Win32SingleInstance();
+  ~Win32SingleInstance();
+  Win32SingleInstance(const Win32SingleInstance&) = delete;
+  Win32SingleInstance& operator=(const Win32SingleInstance&) = delete;
+
+  // True when a running copy of this user has brought its window back: this
+  // copy should end now.
+  bool HandOverToRunningCopy() const;
+
+  // Becomes the running copy: a later start calls `bringBack`, which says
+  // whether the window came back (false once the program is ending).
+  void Listen(std::function<bool()> bringBack);
+
+  // The names, for tests: the mutex's, and the listening window's class and
+  // title.
+  static std::wstring MutexName();
+  static const wchar_t* ListenerClass();
+  static std::wstring ListenerTitle();
+
+ private:
+  static LRESULT CALLBACK ListenerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  bool TryRunningCopy(HWND listener, DWORD waitMs) const;
+
+  std::vector<BYTE> user_;  // the SID this process runs as
+  HANDLE mutex_ = nullptr;
+  bool another_ = false;  // the mutex was there, made by this user
+  HWND listener_ = nullptr;
+  std::function<bool()> bringBack_;
+};
+
+// This process's user: its SID, empty when the token cannot be read.
+std::vector<BYTE> CurrentUserSid();
+// Whether process `pid` runs as `user` in this process's session.
+bool ProcessIsOurs(DWORD pid, const std::vector<BYTE>& user);
+
+}  // namespace vexo
