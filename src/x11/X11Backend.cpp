@@ -58,6 +58,11 @@ void X11Backend::NoteOurWindowActivated() {
   ProcessEvents();
   NoteActiveWindow();
   target_ = lastOther_;
+  // libxdo reads the keyboard map when it connects, and the user may have
+  // switched layouts since the last row: a fresh typer for the next row,
+  // opened now rather than when every millisecond counts.
+  typer_.reset();
+  EnsureTyper();
 }
 
 DeliveryTarget X11Backend::ChooseTarget() {
@@ -102,9 +107,8 @@ StepResult X11Backend::TypeText(const std::u32string& text, PieceProgress& progr
     const KeymapExtension extension = x11_->ExtendKeymap(DistinctCharacters(rest));
     keyless_ = extension.unplaced;
     keymapPlanned_ = true;
-    // libxdo reads the keyboard map when it connects; the user may also have
-    // switched layouts since the last row.
-    if (extension.changed || progress.typed == 0) typer_.reset();
+    // libxdo reads the keyboard map when it connects.
+    if (extension.changed) typer_.reset();
   }
   TypingBatch batch = NextTypingBatch(rest, keyless_, kCharactersPerStep);
   if (batch.length == 0 && batch.skipped < rest.size()) {
