@@ -10,12 +10,12 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   qt6-base-dev qt6-qpa-plugins libqt6svg6 libxdo-dev libx11-dev libxtst-dev libxdamage-dev
   # desktop session for the window and its end-to-end tests
-  xvfb openbox i3-wm x11-xkb-utils x11-utils xdotool imagemagick fonts-dejavu-core
+  xvfb openbox i3-wm x11-xkb-utils x11-utils xdotool xclip imagemagick fonts-dejavu-core
   # a private session bus and the stand-in RemoteDesktop portal of the tests
   dbus python3-dbus python3-gi
   # native Wayland: Qt's platform, the virtual-keyboard code generator and its
   # libraries, and the headless sway session of the end-to-end tests
-  qt6-wayland libwayland-dev libwayland-bin libxkbcommon-dev sway wtype grim
+  qt6-wayland libwayland-dev libwayland-bin libxkbcommon-dev sway wtype grim wl-clipboard
   locales
   # the Windows program's icon, drawn from packaging/vexo.svg
   librsvg2-bin icoutils

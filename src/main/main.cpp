@@ -2,7 +2,7 @@
 
 #include "CommandLine.h"
 #include "data/ListFileReader.h"
-#include "qt/DesktopKeystrokes.h"
+#include "main/DesktopKeystrokes.h"
 #include "qt/QtWindowOps.h"
 #include "qt/SingleInstance.h"
 #include "search/NumberFormat.h"

@@ -1,11 +1,14 @@
 #include "qt/PortalKeystrokeSender.h"
 
+#include <QClipboard>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QGuiApplication>
 #include <QWidget>
 
-#include "qt/ClipboardFallback.h"
+#include "keystrokes/Keysyms.h"
+#include "keystrokes/RowKeystrokes.h"
 
 namespace vexo {
 namespace {
@@ -16,17 +19,13 @@ const QString kInterface = QStringLiteral("org.freedesktop.portal.RemoteDesktop"
 const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
 constexpr uint32_t kKeyboardDevice = 1;
 constexpr uint32_t kPersistWhileRunning = 1;
-constexpr uint32_t kTabKeysym = 0xff09;
-constexpr uint32_t kUnicodeKeysymBase = 0x01000000;
 constexpr uint32_t kPressed = 1;
 constexpr uint32_t kReleased = 0;
 
 }  // namespace
 
 uint32_t KeysymFor(char32_t c) {
-  if (c < 0x20 || (c >= 0x7f && c < 0xa0)) return 0;
-  if (c <= 0xff) return static_cast<uint32_t>(c);
-  return kUnicodeKeysymBase + static_cast<uint32_t>(c);
+  return IsTypable(c) ? KeysymForCharacter(c) : 0;
 }
 
 std::vector<uint32_t> KeysymsFor(const KeystrokeSequence& keys) {
@@ -189,7 +188,14 @@ void PortalKeystrokeSender::GiveUp(const QString& why) {
   }
   std::vector<KeystrokeSequence> rows;
   rows.swap(pending_);
-  HandOverByClipboard(rows, why, notice_);
+  if (rows.empty()) return;
+  std::string text;
+  for (const KeystrokeSequence& row : rows) {
+    if (!text.empty()) text += '\n';
+    text += ClipboardText(row);
+  }
+  QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+  notice_.Show(why + QStringLiteral(" De gekozen regel staat op het klembord: plak hem met Ctrl+V."));
 }
 
 }  // namespace vexo

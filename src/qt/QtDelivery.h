@@ -39,7 +39,19 @@ class QtHandOver : public HandOver {
   Notice notice_;
 };
 
+// A connection of the backend's own to the desktop: `read` runs on the event
+// loop whenever `fd` is readable.
+struct QtEventSource {
+  int fd = -1;
+  std::function<void()> read;
+};
+
 // The delivery of rows through `backend` on Qt's event loop.
-std::unique_ptr<KeystrokeSender> MakeQtDelivery(std::unique_ptr<DeliveryBackend> backend);
+std::unique_ptr<KeystrokeSender> MakeQtDelivery(std::unique_ptr<DeliveryBackend> backend,
+                                                QtEventSource events = {});
+
+// None of our windows has the keyboard focus: the desktop has given it to
+// another application.
+bool QtApplicationLostFocus();
 
 }  // namespace vexo

@@ -293,8 +293,14 @@ WindowState QtWindowOps::GetWindowState() const {
 void QtWindowOps::SetWindowState(WindowState state) {
   if (state == GetWindowState()) return;
   if (state == WindowState::Minimized) {
-    showMinimized();
-    if (isVisible()) iconifyCheck_.start();
+    if (minimiseIgnored_) {
+      // No need to ask again and wait: the previous application gets the
+      // focus back as soon as the window is gone.
+      if (isVisible()) Withdraw();
+    } else {
+      showMinimized();
+      if (isVisible()) iconifyCheck_.start();
+    }
   } else {
     iconifyCheck_.stop();
     if (withdrawn_) {
@@ -314,6 +320,11 @@ void QtWindowOps::WithdrawIfNotIconified() {
   if (ended_ || withdrawn_ || !isVisible()) return;
   const QWindow* handle = windowHandle();
   if (handle == nullptr || !handle->isExposed()) return;
+  minimiseIgnored_ = true;
+  Withdraw();
+}
+
+void QtWindowOps::Withdraw() {
   withdrawn_ = true;
   hide();
   ReportWindowChange();
@@ -322,6 +333,12 @@ void QtWindowOps::WithdrawIfNotIconified() {
 void QtWindowOps::BringBack() {
   if (ended_) return;
   SetWindowState(WindowState::Normal);
+  // A Wayland compositor gives the focus to a window that appears, not to one
+  // that asks for it without an activation token: a window left open behind
+  // another application's is shown anew.
+  if (QGuiApplication::platformName() == QLatin1String("wayland") && isVisible() &&
+      !isActiveWindow())
+    hide();
   show();
   raise();
   activateWindow();

@@ -29,8 +29,9 @@ class ListBox;
 class QtWindowOps : public QWidget, public WindowOps {
  public:
   // How long the window manager gets to iconify the window before Vexo hides
-  // it itself: tiling window managers such as i3 ignore the request, and the
-  // previous application would never get the focus back.
+  // it itself: tiling window managers such as i3, and sway, ignore the
+  // request, and the previous application would never get the focus back.
+  // Once seen to ignore it, the window is hidden at once for the rest of the run.
   static constexpr std::chrono::milliseconds kIconifyGrace{150};
   // How long a rejected entry lights the entry field where there is no bell.
   static constexpr std::chrono::milliseconds kFlashDuration{150};
@@ -73,8 +74,6 @@ class QtWindowOps : public QWidget, public WindowOps {
   // Another start of the program asks for the window: restored if minimised
   // (running Form_Resize as any restore does), raised and activated.
   void BringBack();
-  // Whether the window is hidden because the window manager did not iconify it.
-  bool Withdrawn() const { return withdrawn_; }
 
   // The controls, for tests that drive the window as a user would.
   QLineEdit* Text1() const;
@@ -117,6 +116,7 @@ class QtWindowOps : public QWidget, public WindowOps {
   void ReportWindowChange();
   void OnUserScroll();
   void WithdrawIfNotIconified();
+  void Withdraw();
   bool IsKeyTarget(QObject* watched) const;
   bool PreviewKeyPress(QObject* target, QKeyEvent* event);
   bool PreviewKeyRelease(QKeyEvent* event);
@@ -133,6 +133,7 @@ class QtWindowOps : public QWidget, public WindowOps {
   bool ended_ = false;
   bool forwarding_ = false;  // an event we rewrote is on its way to a control
   bool withdrawn_ = false;   // hidden in place of a minimise the window manager ignored
+  bool minimiseIgnored_ = false;  // the window manager has ignored a minimise
   QTimer iconifyCheck_;
   QTimer flashEnd_;
   QPalette text1Palette_;  // the entry field's colours outside a flash

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "keystrokes/Keysyms.h"
+
 namespace vexo::wayland {
 namespace {
 
@@ -21,12 +23,6 @@ std::string Hex(uint32_t value) {
 }
 
 }  // namespace
-
-uint32_t KeysymFor(char32_t character) {
-  const auto cp = static_cast<uint32_t>(character);
-  const bool latin1 = (cp >= 0x20 && cp <= 0x7e) || (cp >= 0xa0 && cp <= 0xff);
-  return latin1 ? cp : 0x01000000u + cp;
-}
 
 std::string KeymapText(const std::u32string& characters) {
   // Self-contained: no includes, so it compiles the same with any xkb data
@@ -53,10 +49,10 @@ std::string KeymapText(const std::u32string& characters) {
       "xkb_compatibility \"vexo\" {\n"
       "};\n"
       "xkb_symbols \"vexo\" {\n";
-  text += "  key " + tabName + " { [ Tab ] };\n";
+  text += "  key " + tabName + " { [ " + Hex(kTabKeysym) + " ] };\n";
   for (std::size_t i = 0; i < characters.size(); ++i) {
     const uint32_t keycode = CodeForIndex(i) + 8;
-    text += "  key <K" + std::to_string(keycode) + "> { [ " + Hex(KeysymFor(characters[i])) +
+    text += "  key <K" + std::to_string(keycode) + "> { [ " + Hex(KeysymForCharacter(characters[i])) +
             " ] };\n";
   }
   text +=

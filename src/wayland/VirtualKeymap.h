@@ -27,10 +27,6 @@ struct KeymapBatch {
   bool operator==(const KeymapBatch&) const = default;
 };
 
-// The keysym that types a character: Latin-1 ones as themselves, the rest
-// as Unicode keysyms.
-uint32_t KeysymFor(char32_t character);
-
 // The keymap text for characters placed on consecutive keys from
 // kFirstEvdevCode (skipping Tab's), plus Tab on kEvdevTab.
 std::string KeymapText(const std::u32string& characters);

@@ -4,30 +4,21 @@
 #include <string>
 #include <vector>
 
+#include "keystrokes/Keysyms.h"
+
 // Which characters the keyboard map lacks, and where to put them. Pure logic on
 // a copy of the X server's core keyboard map, so it runs without a display.
 namespace vexo::x11 {
-
-using KeySym32 = uint32_t;
-
-// The X keysym that types a character: the classic keysym where X has one
-// (Latin-1, and the legacy symbols of Windows-1252 such as EuroSign), otherwise
-// the Unicode keysym 0x01000000 + code point.
-KeySym32 KeysymForCharacter(char32_t ch);
-
-// The character a keysym types, or 0 when it is not a character keysym this
-// code knows (only the ranges above are recognised).
-char32_t CharacterForKeysym(KeySym32 sym);
 
 // The core keyboard map: `symsPerKeycode` keysyms for every keycode from
 // `minKeycode` on, as XGetKeyboardMapping returns them (0 is NoSymbol).
 struct CoreKeymap {
   int minKeycode = 8;
   int symsPerKeycode = 0;
-  std::vector<KeySym32> syms;
+  std::vector<Keysym> syms;
 
   int KeycodeCount() const;
-  KeySym32 Sym(int keycode, int index) const;
+  Keysym Sym(int keycode, int index) const;
   bool IsEmpty(int keycode) const;  // no keysym at all: free to borrow
 };
 
@@ -35,8 +26,8 @@ struct CoreKeymap {
 // Shift (0 when the key has only one).
 struct KeymapAddition {
   int keycode = 0;
-  KeySym32 plain = 0;
-  KeySym32 shifted = 0;
+  Keysym plain = 0;
+  Keysym shifted = 0;
   bool operator==(const KeymapAddition&) const = default;
 };
 

@@ -4,54 +4,23 @@
 
 namespace vexo::x11 {
 
-std::vector<TypingPiece> TypingPieces(const KeystrokeSequence& keys) {
-  std::vector<TypingPiece> pieces;
-  for (const Keystroke& key : keys) {
-    if (key.kind == Keystroke::Kind::Tab) {
-      pieces.push_back({true, {}});
-      continue;
-    }
-    std::u32string text = WithoutControlCharacters(key.text);
-    if (text.empty()) continue;
-    if (!pieces.empty() && !pieces.back().tab) {
-      pieces.back().text += text;
-    } else {
-      pieces.push_back({false, text});
-    }
-  }
-  return pieces;
-}
-
-std::u32string DistinctCharacters(const KeystrokeSequence& keys) {
-  return DistinctCharacters(TypingPieces(keys));
-}
-
-std::u32string DistinctCharacters(const std::vector<TypingPiece>& pieces) {
+std::u32string DistinctCharacters(std::u32string_view text) {
   std::u32string seen;
-  for (const TypingPiece& piece : pieces) {
-    for (char32_t ch : piece.text) {
-      if (seen.find(ch) == std::u32string::npos) seen.push_back(ch);
-    }
+  for (char32_t ch : text) {
+    if (IsTypable(ch) && seen.find(ch) == std::u32string::npos) seen.push_back(ch);
   }
   return seen;
 }
 
-std::vector<TypingPiece> TakeTypablePrefix(std::vector<TypingPiece>& pieces,
-                                           const std::u32string& held) {
-  std::vector<TypingPiece> prefix;
-  size_t whole = 0;
-  for (; whole < pieces.size(); ++whole) {
-    const TypingPiece& piece = pieces[whole];
-    size_t stop = piece.text.find_first_of(held);
-    if (stop == std::u32string::npos) continue;
-    if (stop > 0) prefix.push_back({false, piece.text.substr(0, stop)});
-    pieces[whole].text.erase(0, stop);
-    break;
+TypingBatch NextTypingBatch(std::u32string_view rest, std::u32string_view keyless, size_t limit) {
+  TypingBatch batch;
+  while (batch.skipped < rest.size() && !IsTypable(rest[batch.skipped])) ++batch.skipped;
+  for (size_t at = batch.skipped; at < rest.size() && batch.length < limit; ++at) {
+    const char32_t ch = rest[at];
+    if (!IsTypable(ch) || keyless.find(ch) != std::u32string_view::npos) break;
+    ++batch.length;
   }
-  prefix.insert(prefix.begin(), pieces.begin(),
-                pieces.begin() + static_cast<std::ptrdiff_t>(whole));
-  pieces.erase(pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(whole));
-  return prefix;
+  return batch;
 }
 
 }  // namespace vexo::x11

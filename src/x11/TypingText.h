@@ -1,31 +1,25 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include "keystrokes/Keystrokes.h"
-
+// How a piece of text is cut into the steps that type it; no display needed.
 namespace vexo::x11 {
 
-// One step of typing: a run of characters, or the Tab key.
-struct TypingPiece {
-  bool tab = false;
-  std::u32string text;
-  bool operator==(const TypingPiece&) const = default;
+// The typable characters of a text, each once, in order of appearance.
+std::u32string DistinctCharacters(std::u32string_view text);
+
+// The next step of typing `rest`: first skip `skipped` characters that are
+// never typed (control characters: a damaged record must never press Return
+// or Escape in the user's application), then type `length` characters, at
+// most `limit`, stopping before the next untypable character and before the
+// first of `keyless` (characters that have no key yet).
+struct TypingBatch {
+  size_t skipped = 0;
+  size_t length = 0;
+  bool operator==(const TypingBatch&) const = default;
 };
-
-// The pieces to type for a keystroke sequence. Control characters (C0, DEL,
-// C1) are dropped from the text: a damaged record must never press Return or
-// Escape in the user's application. Empty text pieces disappear.
-std::vector<TypingPiece> TypingPieces(const KeystrokeSequence& keys);
-
-// The printable characters of the sequence, each once, in order of appearance.
-std::u32string DistinctCharacters(const KeystrokeSequence& keys);
-std::u32string DistinctCharacters(const std::vector<TypingPiece>& pieces);
-
-// Splits off the longest beginning of `pieces` that uses none of `held`;
-// `pieces` keeps the rest.
-std::vector<TypingPiece> TakeTypablePrefix(std::vector<TypingPiece>& pieces,
-                                           const std::u32string& held);
+TypingBatch NextTypingBatch(std::u32string_view rest, std::u32string_view keyless, size_t limit);
 
 }  // namespace vexo::x11

@@ -43,6 +43,9 @@ struct X11Session::Impl {
   Window root = 0;
   Atom activeWindowAtom = 0;
   Atom pidAtom = 0;
+  Atom windowTypeAtom = 0;
+  Atom desktopTypeAtom = 0;
+  Atom dockTypeAtom = 0;
   // Root window property listing the keys borrowed by every running Vexo, as
   // (pid, keycode, keysym) triples, so that a later run can give back the keys
   // of one that was killed before it restored them.
@@ -76,7 +79,7 @@ struct X11Session::Impl {
   }
 
   // Clears a borrowed key, unless something else has been put there since.
-  void ClearKey(const CoreKeymap& map, int keycode, KeySym32 plain) {
+  void ClearKey(const CoreKeymap& map, int keycode, Keysym plain) {
     if (map.Sym(keycode, 0) != plain) return;
     std::vector<KeySym> none(static_cast<size_t>(std::max(map.symsPerKeycode, 1)), NoSymbol);
     XChangeKeyboardMapping(display.get(), keycode, static_cast<int>(none.size()), none.data(), 1);
@@ -94,7 +97,7 @@ struct X11Session::Impl {
         kept.insert(kept.end(), borrowed.begin() + static_cast<std::ptrdiff_t>(i),
                     borrowed.begin() + static_cast<std::ptrdiff_t>(i + 3));
       } else {
-        ClearKey(map, static_cast<int>(borrowed[i + 1]), static_cast<KeySym32>(borrowed[i + 2]));
+        ClearKey(map, static_cast<int>(borrowed[i + 1]), static_cast<Keysym>(borrowed[i + 2]));
       }
     }
     if (kept.size() != borrowed.size()) WriteBorrowed(kept);
@@ -135,7 +138,7 @@ struct X11Session::Impl {
     map.symsPerKeycode = perKeycode;
     size_t count = static_cast<size_t>((maxKeycode - minKeycode + 1) * perKeycode);
     map.syms.reserve(count);
-    for (size_t i = 0; i < count; ++i) map.syms.push_back(static_cast<KeySym32>(syms.get()[i]));
+    for (size_t i = 0; i < count; ++i) map.syms.push_back(static_cast<Keysym>(syms.get()[i]));
     return map;
   }
 
@@ -176,14 +179,22 @@ std::unique_ptr<X11Session> X11Session::Open() {
   impl->display.reset(XOpenDisplay(name));
   if (impl->display == nullptr) return nullptr;
   impl->root = DefaultRootWindow(impl->display.get());
-  // All three names in one round trip to the server.
-  char* names[] = {const_cast<char*>("_NET_ACTIVE_WINDOW"), const_cast<char*>("_NET_WM_PID"),
-                   const_cast<char*>("_VEXO_BORROWED_KEYS")};
-  Atom atoms[3] = {};
-  XInternAtoms(impl->display.get(), names, 3, False, atoms);
+  // All names in one round trip to the server.
+  char* names[] = {const_cast<char*>("_NET_ACTIVE_WINDOW"),
+                   const_cast<char*>("_NET_WM_PID"),
+                   const_cast<char*>("_VEXO_BORROWED_KEYS"),
+                   const_cast<char*>("_NET_WM_WINDOW_TYPE"),
+                   const_cast<char*>("_NET_WM_WINDOW_TYPE_DESKTOP"),
+                   const_cast<char*>("_NET_WM_WINDOW_TYPE_DOCK")};
+  constexpr int kAtomCount = sizeof names / sizeof names[0];
+  Atom atoms[kAtomCount] = {};
+  XInternAtoms(impl->display.get(), names, kAtomCount, False, atoms);
   impl->activeWindowAtom = atoms[0];
   impl->pidAtom = atoms[1];
   impl->borrowedAtom = atoms[2];
+  impl->windowTypeAtom = atoms[3];
+  impl->desktopTypeAtom = atoms[4];
+  impl->dockTypeAtom = atoms[5];
   XSelectInput(impl->display.get(), impl->root, PropertyChangeMask);
   XFlush(impl->display.get());
   return std::unique_ptr<X11Session>(new X11Session(std::move(impl)));
@@ -247,6 +258,18 @@ long X11Session::WindowPid(WindowId window) const {
   return static_cast<long>(impl_->ReadValue(window, impl_->pidAtom, XA_CARDINAL).value_or(-1));
 }
 
+bool X11Session::IsShellWindow(WindowId window) const {
+  if (window == 0) return false;
+  // A window may name several types, the most specific first.
+  constexpr long kMaxTypes = 16;
+  for (long type : ReadProperty32(impl_->display.get(), window, impl_->windowTypeAtom, XA_ATOM,
+                                  kMaxTypes)) {
+    const auto atom = static_cast<Atom>(type);
+    if (atom == impl_->desktopTypeAtom || atom == impl_->dockTypeAtom) return true;
+  }
+  return false;
+}
+
 HeldInput X11Session::Held() const {
   Display* display = impl_->display.get();
   // Any key down, a modifier included: the user's keys are never released
@@ -269,16 +292,18 @@ HeldInput X11Session::Held() const {
   return HeldInput::Nothing;
 }
 
-std::u32string X11Session::ExtendKeymap(const std::u32string& characters) {
+KeymapExtension X11Session::ExtendKeymap(const std::u32string& characters) {
   impl_->ReclaimAbandonedKeys();
   KeymapPlan plan = PlanKeymapAdditions(impl_->ReadKeymap(), characters);
-  impl_->RecordBorrowed(plan.additions);
-  for (const KeymapAddition& a : plan.additions) {
-    impl_->SetKey(a);
-    impl_->added.push_back(a);
+  if (!plan.additions.empty()) {
+    impl_->RecordBorrowed(plan.additions);
+    for (const KeymapAddition& a : plan.additions) {
+      impl_->SetKey(a);
+      impl_->added.push_back(a);
+    }
+    XSync(impl_->display.get(), False);
   }
-  XSync(impl_->display.get(), False);
-  return plan.unplaced;
+  return {std::move(plan.unplaced), !plan.additions.empty()};
 }
 
 bool X11Session::KeymapExtended() const {

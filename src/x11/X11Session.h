@@ -13,6 +13,12 @@ namespace vexo::x11 {
 
 using WindowId = uint64_t;
 
+// What ExtendKeymap did: the characters for which no keycode was free, and
+// whether it gave keys to any.
+struct KeymapExtension {
+  std::u32string unplaced;
+  bool changed = false;
+};
 
 class X11Session {
  public:
@@ -34,13 +40,16 @@ class X11Session {
   bool FocusIsWithin(WindowId window) const;
   // _NET_WM_PID of a window; -1 when unknown.
   long WindowPid(WindowId window) const;
+  // Whether the window is the desktop's own: its background or a panel
+  // (_NET_WM_WINDOW_TYPE_DESKTOP or _DOCK).
+  bool IsShellWindow(WindowId window) const;
   // What the user holds down on the keyboard and the mouse right now.
   HeldInput Held() const;
 
   // Gives every character that the keyboard map lacks a free keycode of its
-  // own; returns the characters for which no keycode was free. Keys added
-  // earlier stay and are reused.
-  std::u32string ExtendKeymap(const std::u32string& characters);
+  // own. Keys added earlier stay and are reused; keys already on the map
+  // never change.
+  KeymapExtension ExtendKeymap(const std::u32string& characters);
   bool KeymapExtended() const;
   // Gives the borrowed keycodes back their empty mapping. Also runs at exit.
   void RestoreKeymap();

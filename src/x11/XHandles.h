@@ -25,13 +25,6 @@ struct DisplayCloser {
 };
 using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
 
-struct ModifierKeymapFreer {
-  void operator()(XModifierKeymap* map) const {
-    if (map != nullptr) XFreeModifiermap(map);
-  }
-};
-using ModifierKeymapPtr = std::unique_ptr<XModifierKeymap, ModifierKeymapFreer>;
-
 // The values of a 32-bit window property of the given type, at most
 // `maxValues` of them; empty when it is absent, of another type or format.
 // (Xlib returns 32-bit values as longs.)

@@ -3,9 +3,6 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <sys/types.h>
-#include <unistd.h>
-
-#include <cstdlib>
 
 // xdo.h declares C functions without saying so.
 extern "C" {
@@ -18,9 +15,10 @@ namespace vexo::x11 {
 
 namespace {
 
-// Pause per key event. Every key is already in the map, so this is only a
-// courtesy to slow applications; 30 characters take about 0.2 s.
-constexpr useconds_t kKeyDelayMicroseconds = 6000;
+// No pause between the keys of one call: they reach the window together, so
+// the focus cannot move to another window halfway (the caller pauses between
+// calls instead).
+constexpr useconds_t kKeyDelayMicroseconds = 0;
 
 struct XdoFreer {
   void operator()(xdo_t* xdo) const {
@@ -28,15 +26,28 @@ struct XdoFreer {
   }
 };
 
-// The modifiers libxdo found held, in memory it allocated with malloc.
-struct MallocFreer {
-  void operator()(void* data) const { std::free(data); }
-};
+constexpr char kSendFailed[] = "libxdo kon niet alle toetsen versturen";
 
 }  // namespace
 
 struct XdoTyper::Impl {
   std::unique_ptr<xdo_t, XdoFreer> xdo;
+
+  // Runs `send` with Caps Lock unlocked, and locks it again afterwards:
+  // libxdo clears it with a key press but never sets it back.
+  template <typename Send>
+  std::string WithoutCapsLock(Send send) {
+    Display* display = xdo->xdpy;
+    XkbStateRec state{};
+    XkbGetState(display, XkbUseCoreKbd, &state);
+    const bool capsLocked = (state.locked_mods & LockMask) != 0;
+    if (capsLocked) XkbLockModifiers(display, XkbUseCoreKbd, LockMask, 0);
+    XSync(display, False);
+    const bool sent = send(xdo.get()) == XDO_SUCCESS;
+    if (capsLocked) XkbLockModifiers(display, XkbUseCoreKbd, LockMask, LockMask);
+    XSync(display, False);
+    return sent ? std::string() : kSendFailed;
+  }
 };
 
 std::unique_ptr<XdoTyper> XdoTyper::Open() {
@@ -50,39 +61,17 @@ std::unique_ptr<XdoTyper> XdoTyper::Open() {
 XdoTyper::XdoTyper(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 XdoTyper::~XdoTyper() = default;
 
-std::string XdoTyper::Type(const std::vector<TypingPiece>& pieces) {
-  xdo_t* xdo = impl_->xdo.get();
-  // Caps Lock is unlocked for the typing and locked again afterwards: libxdo
-  // clears it with a key press but never sets it back.
-  XkbStateRec state{};
-  XkbGetState(xdo->xdpy, XkbUseCoreKbd, &state);
-  const bool capsLocked = (state.locked_mods & LockMask) != 0;
-  if (capsLocked) XkbLockModifiers(xdo->xdpy, XkbUseCoreKbd, LockMask, 0);
-  XSync(xdo->xdpy, False);
+std::string XdoTyper::Type(std::u32string_view text) {
+  const std::string utf8 = ToUtf8(text);
+  return impl_->WithoutCapsLock([&](xdo_t* xdo) {
+    return xdo_enter_text_window(xdo, CURRENTWINDOW, utf8.c_str(), kKeyDelayMicroseconds);
+  });
+}
 
-  // Modifiers the user still holds are released while typing and pressed again after.
-  charcodemap_t* activeRaw = nullptr;
-  int activeCount = 0;
-  xdo_get_active_modifiers(xdo, &activeRaw, &activeCount);
-  const std::unique_ptr<charcodemap_t, MallocFreer> active(activeRaw);
-  xdo_clear_active_modifiers(xdo, CURRENTWINDOW, active.get(), activeCount);
-
-  std::string error;
-  for (const TypingPiece& piece : pieces) {
-    int result = piece.tab
-                     ? xdo_send_keysequence_window(xdo, CURRENTWINDOW, "Tab", kKeyDelayMicroseconds)
-                     : xdo_enter_text_window(xdo, CURRENTWINDOW, ToUtf8(piece.text).c_str(),
-                                             kKeyDelayMicroseconds);
-    if (result != XDO_SUCCESS) {
-      error = "libxdo kon niet alle toetsen versturen";
-      break;
-    }
-  }
-
-  xdo_set_active_modifiers(xdo, CURRENTWINDOW, active.get(), activeCount);
-  if (capsLocked) XkbLockModifiers(xdo->xdpy, XkbUseCoreKbd, LockMask, LockMask);
-  XSync(xdo->xdpy, False);
-  return error;
+std::string XdoTyper::TypeTab() {
+  return impl_->WithoutCapsLock([](xdo_t* xdo) {
+    return xdo_send_keysequence_window(xdo, CURRENTWINDOW, "Tab", kKeyDelayMicroseconds);
+  });
 }
 
 }  // namespace vexo::x11

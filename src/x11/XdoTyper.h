@@ -2,9 +2,7 @@
 
 #include <memory>
 #include <string>
-#include <vector>
-
-#include "x11/TypingText.h"
+#include <string_view>
 
 // Typing through libxdo (XTest). xdo.h stays inside XdoTyper.cpp: its X11
 // macros clash with Qt's headers.
@@ -21,13 +19,14 @@ class XdoTyper {
   XdoTyper(const XdoTyper&) = delete;
   XdoTyper& operator=(const XdoTyper&) = delete;
 
-  // Types the pieces into the window that has the input focus: text as the
-  // characters themselves, Tab as the Tab key. Locked and held modifiers (Caps
-  // Lock, Shift...) are released for the duration and set back afterwards, so
-  // they cannot change what arrives. Characters missing from the keyboard map
-  // should have been given keys first (X11Session::ExtendKeymap). Returns an
-  // empty string on success, otherwise what went wrong.
-  std::string Type(const std::vector<TypingPiece>& pieces);
+  // Types the characters themselves (never read as key names), or the Tab
+  // key, into the window that has the input focus; every key is pressed and
+  // released. Caps Lock is unlocked for the duration and locked again
+  // afterwards, so it cannot change what arrives. Characters missing from the
+  // keyboard map should have been given keys first (X11Session::ExtendKeymap).
+  // Returns an empty string on success, otherwise what went wrong.
+  std::string Type(std::u32string_view text);
+  std::string TypeTab();
 
   struct Impl;
 

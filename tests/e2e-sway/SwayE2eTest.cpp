@@ -3,7 +3,9 @@
 // A row is looked up with keys typed through a virtual keyboard, chosen with
 // Insert or a double-click, and must arrive in the line edit exactly, typed
 // by Vexo's own virtual keyboard. Vexo's window must be gone meanwhile (sway
-// has no minimise) and come back when Vexo is started again.
+// has no minimise) and come back when Vexo is started again. Further cases
+// check where rows go: the application used last, never a window that takes
+// the focus meanwhile, the clipboard when there is nowhere to type.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -39,6 +42,8 @@ constexpr int kVexoX = 100;
 constexpr int kVexoY = 100;
 constexpr int kFirstRowX = 120 / 15 + 20;
 constexpr int kFirstRowY = 600 / 15 + 8;
+constexpr int kBelowTheRowsY = 600 / 15 + 100;
+constexpr char kLongRow[] = "9572\tSint-Martens-Lierde-en-Sint-Maria-Oudenhove";
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -119,6 +124,10 @@ class Sway {
   bool Focused(const std::string& appId) const {
     return Command("[con_id=__focused__ app_id=\"^" + appId + "$\"] nop") == 0;
   }
+  // Whether the window with the keyboard focus belongs to the process.
+  bool FocusedProcess(pid_t pid) const {
+    return Command("[con_id=__focused__ pid=" + std::to_string(pid) + "] nop") == 0;
+  }
   // Whether sway shows a window of `appId` at all.
   bool Shown(const std::string& appId) const {
     return Command("[app_id=\"^" + appId + "$\"] nop") == 0;
@@ -153,15 +162,55 @@ struct Lookup {
   Choose choose;
 };
 
-class SwayE2eTest : public testing::TestWithParam<Lookup> {
+// Per case: a sway of its own, Vexo beside its list, and one core kept busy
+// as on a loaded machine.
+class SwaySession : public testing::Test {
  protected:
   void SetUp() override {
-    for (const char* tool : {"sway", "swaymsg", "wtype", "setpriv"}) {
+    for (const char* tool : {"sway", "swaymsg", "wtype", "setpriv", "wl-paste"}) {
       if (FindOnPath(tool).empty()) GTEST_SKIP() << tool << " is not installed";
     }
     fs::copy_file(VEXO_SWAY_PROGRAM, dir_.Path() / "Vexo");
     dir_.Write("Vexo.lst", test::EndToEndList());
     sway_ = std::make_unique<Sway>(dir_.Path());
+    load_ = std::make_unique<Process>(std::vector<std::string>{"sh", "-c", "while :; do :; done"},
+                                      std::map<std::string, std::string>{});
+  }
+
+  std::string VexoPath() const { return (dir_.Path() / "Vexo").string(); }
+  std::string Log() const { return ReadAll(dir_.Path() / "vexo.log"); }
+  fs::path Output(const std::string& name) const { return dir_.Path() / (name + ".txt"); }
+
+  // Vexo chooses its platform by itself: nothing tells it to use Wayland.
+  std::unique_ptr<Process> StartVexo() {
+    auto vexo = std::make_unique<Process>(std::vector<std::string>{VexoPath()},
+                                          Env({{"QT_QPA_PLATFORM", ""}}), dir_.Path() / "vexo.log");
+    EXPECT_TRUE(WaitUntil([&] { return sway_->Focused(kVexoAppId); }, 10s)) << Log();
+    return vexo;
+  }
+
+  // Starting Vexo again brings the running window back and ends.
+  void Summon() {
+    EXPECT_EQ(RunTool({VexoPath()}, Env({{"QT_QPA_PLATFORM", ""}})), 0);
+    EXPECT_TRUE(WaitUntil([&] { return sway_->Focused(kVexoAppId); }, 5s))
+        << "the window did not come back";
+  }
+
+  // A recording line edit of its own, started and focused.
+  std::unique_ptr<Process> StartApplication(const std::string& name,
+                                            std::vector<std::string> options = {}) {
+    std::vector<std::string> argv = {VEXO_SWAY_TARGET, Output(name).string()};
+    argv.insert(argv.end(), options.begin(), options.end());
+    auto application = std::make_unique<Process>(argv, Env({{"QT_QPA_PLATFORM", "wayland"}}),
+                                                 dir_.Path() / (name + ".log"));
+    EXPECT_TRUE(WaitUntil([&] { return sway_->FocusedProcess(application->Pid()); }, 10s));
+    return application;
+  }
+
+  std::string Clipboard() const {
+    const fs::path copy = dir_.Path() / "clipboard.txt";
+    RunTool({"sh", "-c", "wl-paste --no-newline > '" + copy.string() + "'"}, Env({}));
+    return ReadAll(copy);
   }
 
   std::map<std::string, std::string> Env(std::map<std::string, std::string> extra) const {
@@ -181,7 +230,10 @@ class SwayE2eTest : public testing::TestWithParam<Lookup> {
 
   test::TempDir dir_;
   std::unique_ptr<Sway> sway_;
+  std::unique_ptr<Process> load_;
 };
+
+class SwayE2eTest : public SwaySession, public testing::WithParamInterface<Lookup> {};
 
 TEST_P(SwayE2eTest, ChosenRowArrivesInTheApplicationUsedBefore) {
   const Lookup& lookup = GetParam();
@@ -190,11 +242,7 @@ TEST_P(SwayE2eTest, ChosenRowArrivesInTheApplicationUsedBefore) {
                  dir_.Path() / "target.log");
   ASSERT_TRUE(WaitUntil([&] { return sway_->Focused("vexo_e2e_target"); }, 10s));
 
-  // Vexo chooses its platform by itself: nothing tells it to use Wayland.
-  const std::string vexoPath = (dir_.Path() / "Vexo").string();
-  Process vexo({vexoPath}, Env({{"QT_QPA_PLATFORM", ""}}), dir_.Path() / "vexo.log");
-  ASSERT_TRUE(WaitUntil([&] { return sway_->Focused(kVexoAppId); }, 10s))
-      << ReadAll(dir_.Path() / "vexo.log");
+  auto vexo = StartVexo();
 
   Type({lookup.typed});
   if (lookup.choose == Choose::Insert) {
@@ -222,8 +270,7 @@ TEST_P(SwayE2eTest, ChosenRowArrivesInTheApplicationUsedBefore) {
   EXPECT_FALSE(sway_->Shown(kVexoAppId));
   EXPECT_TRUE(sway_->Focused("vexo_e2e_target"));
   // A second start brings it back and ends.
-  EXPECT_EQ(RunTool({vexoPath}, Env({{"QT_QPA_PLATFORM", ""}})), 0);
-  EXPECT_TRUE(WaitUntil([&] { return sway_->Focused(kVexoAppId); }, 5s));
+  Summon();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -236,6 +283,85 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param.param.choose == Choose::Insert ? "Insert" : "DoubleClick") +
              std::to_string(param.index);
     });
+
+class SwayDeliveryE2eTest : public SwaySession {
+ protected:
+  void DoubleClickInVexo(int x, int y) {
+    ASSERT_EQ(sway_->Command("[app_id=\"^" + std::string(kVexoAppId) + "$\"] move position " +
+                             std::to_string(kVexoX) + " " + std::to_string(kVexoY)),
+              0);
+    ASSERT_EQ(sway_->Command("seat seat0 cursor set " + std::to_string(kVexoX + x) + " " +
+                             std::to_string(kVexoY + y)),
+              0);
+    for (int click = 0; click < 2; ++click) {
+      ASSERT_EQ(sway_->Command("seat seat0 cursor press button1"), 0);
+      ASSERT_EQ(sway_->Command("seat seat0 cursor release button1"), 0);
+    }
+  }
+};
+
+TEST_F(SwayDeliveryE2eTest, TheRowGoesToTheApplicationUsedLastNotTheOneVexoStartedFrom) {
+  auto first = StartApplication("first");
+  auto vexo = StartVexo();
+  auto second = StartApplication("second");
+  Summon();
+  Type({"1000"});
+  Type({"-k", "Insert"});
+  EXPECT_TRUE(WaitUntil([&] { return ReadAll(Output("second")) == "1000\tBrussel"; }, 5s)) << Log();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(Visible(ReadAll(Output("second"))), Visible("1000\tBrussel"));
+  EXPECT_EQ(ReadAll(Output("first")), "") << "the application Vexo was started from";
+}
+
+TEST_F(SwayDeliveryE2eTest, AWindowThatTakesTheFocusMidRowGetsNothing) {
+  // The application opens a window of its own, which sway focuses, as soon
+  // as the first key has arrived.
+  auto application = StartApplication("first", {"--grab-after", "1"});
+  auto vexo = StartVexo();
+  Type({"9572"});
+  Type({"-k", "Insert"});
+  const std::string row = kLongRow;
+  EXPECT_TRUE(WaitUntil(
+      [&] { return ReadAll(Output("first")) == row || Log().find("Ctrl+V") != std::string::npos; },
+      5s))
+      << Log();
+  std::this_thread::sleep_for(300ms);
+  const std::string typed = ReadAll(Output("first"));
+  EXPECT_EQ(ReadAll(dir_.Path() / "first.txt.second"), "") << "the window that took the focus";
+  EXPECT_EQ(row.substr(0, typed.size()), typed) << "only a beginning of the row";
+  if (typed != row) {
+    EXPECT_EQ(Visible(Clipboard()), Visible(row));
+    EXPECT_NE(Log().find("het venster verloor de focus"), std::string::npos) << Log();
+  } else {
+    // Typing ended before the other window was there: nothing to check.
+    std::cout << "note: the row was typed whole before the focus moved\n";
+  }
+}
+
+TEST_F(SwayDeliveryE2eTest, ADoubleClickBelowTheRowsSendsNothing) {
+  auto application = StartApplication("first");
+  auto vexo = StartVexo();
+  Type({"1000"});
+  DoubleClickInVexo(kFirstRowX, kBelowTheRowsY);
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(ReadAll(Output("first")), "");
+  EXPECT_TRUE(sway_->Focused(kVexoAppId)) << "Vexo stays";
+  EXPECT_EQ(Log().find("Vexo heeft"), std::string::npos) << Log();
+}
+
+TEST_F(SwayDeliveryE2eTest, ARowWithNowhereToGoIsOnTheClipboardAndTheNoticeSaysWhy) {
+  auto application = StartApplication("first");
+  auto vexo = StartVexo();
+  Type({"1000"});
+  // The application the row was meant for closes while Vexo is open.
+  application->Stop();
+  Type({"-k", "Insert"});
+  EXPECT_TRUE(WaitUntil([&] { return Log().find("Ctrl+V") != std::string::npos; }, 5s)) << Log();
+  EXPECT_NE(Log().find("Vexo heeft niets getypt: het vorige venster kreeg de focus niet terug"),
+            std::string::npos)
+      << Log();
+  EXPECT_EQ(Visible(Clipboard()), Visible("1000\tBrussel"));
+}
 
 }  // namespace
 }  // namespace vexo::e2e

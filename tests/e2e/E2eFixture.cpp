@@ -44,6 +44,8 @@ void DesktopTest::SetUp() {
   if (FindOnPath("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
   if (Manager() == WindowManager::I3 && FindOnPath("i3").empty()) GTEST_SKIP() << "i3 is not installed";
   desktop_ = std::make_unique<Desktop>(Manager());
+  load_ = std::make_unique<Process>(std::vector<std::string>{"sh", "-c", "while :; do :; done"},
+                                    std::map<std::string, std::string>{});
   setenv("DISPLAY", desktop_->DisplayName().c_str(), 1);
   ASSERT_EQ(desktop_->Run({"setxkbmap", GetParam().layout}), 0);
   if (GetParam().capsLock) {
@@ -98,7 +100,7 @@ void DesktopTest::TypeIntoActiveWindow(const std::string& utf8) {
   ASSERT_NE(session, nullptr);
   auto text = FromUtf8(utf8);
   ASSERT_TRUE(text.has_value());
-  ASSERT_TRUE(session->ExtendKeymap(x11::DistinctCharacters({Keystroke::Text(*text)})).empty());
+  ASSERT_TRUE(session->ExtendKeymap(x11::DistinctCharacters(*text)).unplaced.empty());
   EXPECT_EQ(desktop_->Run({"xdotool", "type", "--delay", "40", utf8}), 0);
   std::this_thread::sleep_for(kOwnKeysSettle);
   session->RestoreKeymap();

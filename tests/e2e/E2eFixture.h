@@ -55,6 +55,8 @@ class DesktopTest : public ::testing::TestWithParam<Keyboard> {
   static std::string ReadFile(const std::filesystem::path& path);
 
   std::unique_ptr<Desktop> desktop_;
+  // Keeps one core busy while the case runs, as a loaded machine would.
+  std::unique_ptr<Process> load_;
   test::TempDir dir_;
   std::vector<unsigned long> keyboardMapBefore_;
   std::unique_ptr<Process> target_;

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 
 #include "data/Utf8.h"
-#include "qt/DesktopKeystrokes.h"
+#include "main/DesktopKeystrokes.h"
 
 namespace {
 
@@ -36,6 +36,10 @@ class InsertSends : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    // As the lookup window does: the application used before ours is where
+    // the row goes.
+    if (watched == window_ && event->type() == QEvent::WindowActivate)
+      sender_->RememberPreviousApplication();
     if (watched == window_ && event->type() == QEvent::KeyRelease &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Insert &&
         !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {

@@ -3,16 +3,37 @@
 // test sees exactly what arrived. Keys that a line edit would not show as text
 // become visible marks: Tab a tab character, Shift+Tab "<BACKTAB>", Return
 // "<RETURN>".
+//
+//   TypingTarget OUTPUT [--grab-after N] [--stamps]
+//
+// With --grab-after, once the text is N characters long the application opens
+// a second window of its own, which takes the focus and records into
+// OUTPUT.second: a program that moves the focus while a row is being typed.
+// With --stamps, every change also adds "<milliseconds since the epoch>
+// <length>" to OUTPUT.stamps, for the latency measurements.
 #include <QApplication>
+#include <QDateTime>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSaveFile>
+#include <memory>
 
 namespace {
 
 class RecordingLineEdit : public QLineEdit {
  public:
-  using QLineEdit::QLineEdit;
+  RecordingLineEdit(const QString& title, const QString& outputPath) {
+    setWindowTitle(title);
+    resize(400, 40);
+    QObject::connect(this, &QLineEdit::textChanged, [outputPath](const QString& text) {
+      QSaveFile file(outputPath);
+      if (file.open(QIODevice::WriteOnly)) {
+        file.write(text.toUtf8());
+        file.commit();
+      }
+    });
+  }
 
  protected:
   bool event(QEvent* event) override {
@@ -40,18 +61,42 @@ class RecordingLineEdit : public QLineEdit {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  if (argc != 2) return 2;
-  const QString outputPath = QString::fromLocal8Bit(argv[1]);
-  RecordingLineEdit edit;
-  edit.setWindowTitle(QStringLiteral("vexo-e2e-target"));
-  edit.resize(400, 40);
-  QObject::connect(&edit, &QLineEdit::textChanged, [&](const QString& text) {
-    QSaveFile file(outputPath);
-    if (file.open(QIODevice::WriteOnly)) {
-      file.write(text.toUtf8());
-      file.commit();
+  const QStringList args = QApplication::arguments();
+  if (args.size() < 2) return 2;
+  const QString outputPath = args[1];
+  int grabAfter = 0;
+  bool stamps = false;
+  for (int i = 2; i < args.size(); ++i) {
+    if (args[i] == QLatin1String("--grab-after") && i + 1 < args.size()) {
+      grabAfter = args[++i].toInt();
+    } else if (args[i] == QLatin1String("--stamps")) {
+      stamps = true;
+    } else {
+      return 2;
     }
-  });
+  }
+  const bool grab = grabAfter > 0;
+
+  RecordingLineEdit edit(QStringLiteral("vexo-e2e-target"), outputPath);
+  QFile stampFile(outputPath + QStringLiteral(".stamps"));
+  if (stamps) {
+    if (!stampFile.open(QIODevice::WriteOnly | QIODevice::Append)) return 2;
+    QObject::connect(&edit, &QLineEdit::textChanged, [&](const QString& text) {
+      stampFile.write(QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + ' ' +
+                      QByteArray::number(text.size()) + '\n');
+      stampFile.flush();
+    });
+  }
+  std::unique_ptr<RecordingLineEdit> second;
+  if (grab) {
+    QObject::connect(&edit, &QLineEdit::textChanged, [&](const QString& text) {
+      if (second != nullptr || text.size() < grabAfter) return;
+      second = std::make_unique<RecordingLineEdit>(QStringLiteral("vexo-e2e-target-second"),
+                                                   outputPath + QStringLiteral(".second"));
+      second->show();
+      second->activateWindow();
+    });
+  }
   edit.show();
   edit.activateWindow();
   return app.exec();

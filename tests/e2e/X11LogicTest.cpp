@@ -1,4 +1,4 @@
-// The display-free logic of the X11 keystroke sender.
+// The display-free logic of the X11 backend.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,6 +7,8 @@
 
 #include "data/CaseMapping.h"
 #include "data/Cp1252.h"
+#include "data/Utf8.h"
+#include "keystrokes/Keysyms.h"
 #include "keystrokes/RowKeystrokes.h"
 #include "x11/KeymapPlan.h"
 #include "x11/TypingText.h"
@@ -15,7 +17,7 @@
 namespace vexo::x11 {
 namespace {
 
-constexpr KeySym32 kEuroSign = 0x20ac;
+constexpr Keysym kEuroSign = 0x20ac;
 
 std::u32string PrintableCp1252() {
   std::u32string all;
@@ -26,18 +28,7 @@ std::u32string PrintableCp1252() {
   return all;
 }
 
-TEST(KeysymTest, EveryWindows1252CharacterSurvivesTheRoundTripThroughItsKeysym) {
-  for (char32_t ch : PrintableCp1252()) {
-    EXPECT_EQ(CharacterForKeysym(KeysymForCharacter(ch)), ch) << static_cast<uint32_t>(ch);
-  }
-  EXPECT_EQ(KeysymForCharacter(U'é'), 0xE9u);
-  EXPECT_EQ(KeysymForCharacter(U'€'), kEuroSign);
-  EXPECT_EQ(CharacterForKeysym(0x01000000 + 0x20AC), U'€');  // Unicode keysym of €
-  EXPECT_EQ(KeysymForCharacter(U'ˆ'), 0x010002C6u);          // no classic keysym
-  EXPECT_EQ(CharacterForKeysym(0xFF09), 0u);                 // the Tab key is no character
-}
-
-TEST(KeysymTest, CasePartnersPairTheLettersOfWindows1252) {
+TEST(KeymapPlanTest, CasePartnersPairTheLettersOfWindows1252) {
   for (char32_t ch : PrintableCp1252()) {
     if (char32_t partner = CasePartner1252(ch)) {
       EXPECT_EQ(CasePartner1252(partner), ch);
@@ -103,44 +94,32 @@ TEST(KeymapPlanTest, AFullKeyboardPlacesNothing) {
   EXPECT_EQ(plan.unplaced, U"éÉ");
 }
 
-KeystrokeSequence Row(std::u32string postcode, std::u32string name) {
-  return {Keystroke::Text(std::move(postcode)), Keystroke::Tab(), Keystroke::Text(std::move(name))};
-}
-
 TEST(TypingTextTest, ControlCharactersNeverReachTheKeyboard) {
   // A damaged record could hold Return, Escape, DEL or a C1 control.
-  KeystrokeSequence keys = Row(U"1000", U"Brus\rsel\x1B\x7F\x81\u00A0X");
-  keys.push_back(Keystroke::Text(U"\n"));
-  std::vector<TypingPiece> pieces = TypingPieces(keys);
-  EXPECT_EQ(pieces,
-            (std::vector<TypingPiece>{{false, U"1000"}, {true, U""}, {false, U"Brussel\u00A0X"}}));
-  EXPECT_EQ(ClipboardText(keys), "1000\tBrussel\u00A0X");
-  EXPECT_EQ(DistinctCharacters(keys), U"10Brusel\u00A0X");
+  EXPECT_EQ(DistinctCharacters(U"Brus\rsel\x1B\x7F\x81\u00A0X"), U"Brusel\u00A0X");
+  EXPECT_EQ(NextTypingBatch(U"\r\nBrus\rsel", U"", 8), (TypingBatch{2, 4}));
+  EXPECT_EQ(NextTypingBatch(U"\rsel", U"", 8), (TypingBatch{1, 3}));
+  EXPECT_EQ(NextTypingBatch(U"\x1B\x85", U"", 8), (TypingBatch{2, 0}));
 }
 
-TEST(TypingTextTest, OnlyTabsRemainOfAnEmptyRow) {
-  KeystrokeSequence keys = {Keystroke::Text(U""), Keystroke::Tab(), Keystroke::Text(U"\t")};
-  EXPECT_EQ(TypingPieces(keys), (std::vector<TypingPiece>{{true, U""}}));
-  EXPECT_EQ(ClipboardText(keys), "\t");
-}
-
-TEST(TypingTextTest, TypablePrefixStopsAtTheFirstHeldCharacter) {
+TEST(TypingTextTest, ABatchStopsAtItsLimitAndBeforeTheFirstCharacterWithoutAKey) {
   struct Case {
-    std::u32string held;
-    std::vector<TypingPiece> prefix;
-    std::vector<TypingPiece> rest;
+    std::u32string rest;
+    std::u32string keyless;
+    size_t limit;
+    TypingBatch batch;
   };
-  const TypingPiece tab{true, U""};
   const Case cases[] = {
-      {U"", {{false, U"4000"}, tab, {false, U"Liège"}}, {}},
-      {U"è", {{false, U"4000"}, tab, {false, U"Li"}}, {{false, U"ège"}}},
-      {U"4", {}, {{false, U"4000"}, tab, {false, U"Liège"}}},
-      {U"L", {{false, U"4000"}, tab}, {{false, U"Liège"}}},
+      {U"Liège", U"", 8, {0, 5}},
+      {U"Sint-Pieters-Leeuw", U"", 8, {0, 8}},
+      {U"Liège", U"è", 8, {0, 2}},
+      {U"ège", U"è", 8, {0, 0}},
+      {U"Liège", U"L", 8, {0, 0}},
+      {U"", U"", 8, {0, 0}},
   };
   for (const Case& c : cases) {
-    std::vector<TypingPiece> pieces = TypingPieces(Row(U"4000", U"Liège"));
-    EXPECT_EQ(TakeTypablePrefix(pieces, c.held), c.prefix);
-    EXPECT_EQ(pieces, c.rest);
+    SCOPED_TRACE(ToUtf8(c.rest) + " without keys for " + ToUtf8(c.keyless));
+    EXPECT_EQ(NextTypingBatch(c.rest, c.keyless, c.limit), c.batch);
   }
 }
 

@@ -9,9 +9,13 @@ trap 'rm -rf "$tree"' EXIT
 
 plant() {  # plant FILE LINE: a minimal tree with one include, checked
   rm -rf "$tree/src"
-  mkdir -p "$tree/src"/{data,search,window,qt,x11}
+  mkdir -p "$tree/src"/{data,search,keystrokes,window,qt,x11,wayland,portal,win32,main}
   echo '#include "data/File.h"' >"$tree/src/search/Ok.cpp"
-  echo '#include <X11/Xlib.h>' >"$tree/src/x11/Ok.cpp"
+  echo '#include "search/Lookup.h"' >"$tree/src/keystrokes/Ok.cpp"
+  echo '#include "keystrokes/Keystrokes.h"' >"$tree/src/window/Ok.cpp"
+  printf '#include "window/WindowOps.h"\n#include <QWidget>\n' >"$tree/src/qt/Ok.cpp"
+  printf '#include "keystrokes/Keysyms.h"\n#include <X11/Xlib.h>\n' >"$tree/src/x11/Ok.cpp"
+  printf '#include "qt/QtDelivery.h"\n#include "x11/X11Backend.h"\n#include "wayland/VirtualKeyboardBackend.h"\n#include "portal/PortalBackend.h"\n' >"$tree/src/main/Ok.cpp"
   [[ -n $1 ]] && echo "$2" >>"$tree/src/$1"
   "$check" "$tree" >/dev/null
 }
@@ -26,6 +30,18 @@ done <<'CASES'
 data/Bad.cpp|#include "window/Form1.h"
 search/Bad.h|#include "qt/Notice.h"
 search/Bad.cpp|#include <QString>
+search/Bad.cpp|#include "keystrokes/Keystrokes.h"
+keystrokes/Bad.h|#include "window/WindowOps.h"
+keystrokes/Bad.cpp|#include "qt/QtDelivery.h"
+keystrokes/Bad.cpp|#include <QTimer>
+keystrokes/Bad.cpp|#include <windows.h>
+keystrokes/Bad.cpp|#include "main/DesktopKeystrokes.h"
+qt/Bad.cpp|#include "wayland/VirtualKeyboard.h"
+qt/Bad.cpp|#include "main/DesktopKeystrokes.h"
+x11/Bad.cpp|#include "qt/Notice.h"
+wayland/Bad.h|#include "x11/X11Session.h"
+portal/Bad.cpp|#include "qt/QtWindowOps.h"
+win32/Bad.cpp|#include "portal/PortalBackend.h"
 data/Bad.cpp|#include <X11/Xlib.h>
 window/Bad.cpp|#include "x11/X11Session.h"
 window/Bad.cpp|#include <QtWidgets/QWidget>

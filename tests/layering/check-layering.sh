@@ -1,20 +1,28 @@
 #!/usr/bin/env bash
-# Fails when a layer includes what lies above it or a platform it must not know:
-#  - src/data and src/search: nothing of src/window, of a platform folder, of
-#    Qt, X11 or Wayland;
+# Fails when a layer includes what lies above it or a platform it must not know.
+# Arrows point down only: platforms -> window -> keystrokes -> search -> data.
+#  - src/data and src/search: nothing of src/keystrokes or src/window, of a
+#    platform folder, of Qt, X11 or Wayland (their few system calls have a
+#    POSIX and a Win32 file each);
+#  - src/keystrokes (the delivery of rows, the same on every desktop): nothing
+#    of src/window, of a platform folder, of Qt, X11, Wayland or Win32;
 #  - src/window: nothing of a platform folder, of Qt, X11, Wayland or Win32;
+#  - a platform folder (qt, x11, wayland, portal, win32) includes no other:
+#    only src/main, which picks the backend for the session, sees several;
 #  - Xlib itself, and the X11 helpers that expose it, only inside src/x11.
 #   check-layering.sh SOURCE_DIR
 set -euo pipefail
 src=${1:?usage: check-layering.sh SOURCE_DIR}/src
 [[ -d $src ]] || { echo "check-layering: no folder $src" >&2; exit 2; }
 
-platform_folders='"(qt|x11|wayland|win32|main)/'
+platforms=(qt x11 wayland portal win32)
+platform_folders='"(qt|x11|wayland|portal|win32|main)/'
 toolkits='<(Q[A-Za-z]*|Qt[A-Za-z]*/[^>]*|X11/[^>]*|xdo\.h|wayland-[^>]*|xkbcommon/[^>]*)>'
 failed=0
 
 # forbid FOLDER PATTERN WHAT: every include in FOLDER that matches PATTERN is a fault.
 forbid() {
+  [[ -d $src/$1 ]] || return 0
   local hits
   hits=$(grep -rnE --include='*.h' --include='*.cpp' "^[[:space:]]*#[[:space:]]*include[[:space:]]*$2" "$src/$1" || true)
   if [[ -n $hits ]]; then
@@ -25,13 +33,20 @@ forbid() {
 }
 
 for layer in data search; do
-  forbid "$layer" '"window/' "the window layer"
+  forbid "$layer" '"(keystrokes|window)/' "the keystrokes or window layer"
+done
+forbid keystrokes '"window/' "the window layer"
+for layer in data search keystrokes window; do
   forbid "$layer" "$platform_folders" "a platform folder"
   forbid "$layer" "$toolkits" "Qt, X11 or Wayland headers"
 done
-forbid window "$platform_folders" "a platform folder"
-forbid window "$toolkits" "Qt, X11 or Wayland headers"
+forbid keystrokes '<windows\.h>' "Win32 headers"
 forbid window '<windows\.h>' "Win32 headers"
+
+for platform in "${platforms[@]}"; do
+  others=$(printf '%s\n' "${platforms[@]}" main | grep -vx "$platform" | paste -sd'|')
+  forbid "$platform" "\"($others)/" "another platform folder (only src/main sees several)"
+done
 
 # Xlib's macros clash with Qt's: outside src/x11 nobody sees them.
 hits=$(grep -rnE --include='*.h' --include='*.cpp' \

@@ -34,14 +34,14 @@ KeystrokeSequence Row(std::u32string postcode, std::u32string name) {
   return {Keystroke::Text(std::move(postcode)), Keystroke::Tab(), Keystroke::Text(std::move(name))};
 }
 
-TEST(PortalKeysyms, LatinOneAsItselfOthersAsUnicodeTabAsXkTab) {
+TEST(PortalKeysyms, TheSharedKeysymRuleControlCharactersNoneTabAsXkTab) {
   struct Case {
     char32_t c;
     uint32_t keysym;
   };
   const Case cases[] = {{U'1', 0x31},       {U'B', 0x42},       {U' ', 0x20},
                         {U'è', 0xe8},       {U'É', 0xc9},       {U'\u00a0', 0xa0},
-                        {U'Ł', 0x1000141},  {U'€', 0x10020ac},  {U'\u0153', 0x1000153},
+                        {U'Ł', 0x1000141},  {U'€', 0x20ac},     {U'\u0153', 0x13bd},
                         {U'\r', 0},         {U'\x7f', 0},       {U'\x85', 0}};
   for (const Case& c : cases) EXPECT_EQ(KeysymFor(c.c), c.keysym) << std::hex << uint32_t{c.c};
   EXPECT_EQ(KeysymsFor(Row(U"10", U"é")), (std::vector<uint32_t>{0x31, 0x30, 0xff09, 0xe9}));

@@ -206,6 +206,27 @@ TEST_F(QtWindowOpsTest, ResizeRunsOncePerRealChangeOfTheWindow) {
   EXPECT_EQ(events.Take(), Log({"Resize", "Resize"}));
 }
 
+// Qt's offscreen platform, like i3 and sway, leaves a window on the screen
+// when asked to minimise it.
+TEST_F(QtWindowOpsTest, AMinimiseTheWindowManagerIgnoresIsLearntOnce) {
+  window.SetWindowState(WindowState::Minimized);
+  EXPECT_EQ(window.GetWindowState(), WindowState::Minimized);
+  EXPECT_TRUE(window.isVisible()) << "the window manager gets its chance first";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); },
+                              static_cast<int>(QtWindowOps::kIconifyGrace.count()) * 20));
+  window.SetWindowState(WindowState::Normal);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(window.GetWindowState(), WindowState::Normal);
+
+  window.SetWindowState(WindowState::Minimized);
+  EXPECT_FALSE(window.isVisible()) << "hidden at once the second time";
+  EXPECT_EQ(window.GetWindowState(), WindowState::Minimized);
+  window.SetWindowState(WindowState::Normal);
+  EXPECT_TRUE(window.isVisible());
+  QApplication::processEvents();
+  EXPECT_EQ(events.Count("Resize"), 4);
+}
+
 TEST_F(QtWindowOpsTest, SizeLimitsHoldWhileDragging) {
   window.resize(window.width() + 400, 10);  // as far as a drag can go
   QApplication::processEvents();

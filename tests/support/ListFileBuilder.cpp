@@ -89,9 +89,13 @@ std::string EndToEndList() {
       .Key(1000, 'B')
       .Key(4000, 'L')
       .Key(7190, 'E')
+      .Key(9572, 'S')
       .Section('B', {"1000 Brussel"})
       .Section('E', {"7190 Écaussinnes"})
       .Section('L', {"3000 Leuven", "4000 Liège", "4020 Luik"})
+      // A row of 48 characters as typed: the longest there is, and time for
+      // the focus to move while it is typed.
+      .Section('S', {"9572 Sint-Martens-Lierde-en-Sint-Maria-Oudenhove"})
       .Bytes();
 }
 

@@ -40,8 +40,8 @@ class ListFileBuilder {
 };
 
 // The small list that the end-to-end tests choose their rows from: a postcode
-// with an accented name (7190), a name typed with an accent (Liè), and
-// Brussels; the same on every desktop.
+// with an accented name (7190), a name typed with an accent (Liè),
+// Brussels, and a row of 48 characters (9572); the same on every desktop.
 std::string EndToEndList();
 
 // The list that the window tests of every toolkit search: three names under A,

@@ -97,16 +97,5 @@ TEST(VirtualKeymapTest, EmptyRowsTypeNothing) {
   EXPECT_TRUE(PlanKeymapBatches({Keystroke::Text(U"")}).empty());
 }
 
-TEST(VirtualKeymapTest, KeysymsAreLatin1OrUnicode) {
-  const struct {
-    char32_t character;
-    uint32_t keysym;
-  } cases[] = {
-      {U' ', 0x20}, {U'a', 0x61}, {U'~', 0x7e}, {U'\u00a0', 0xa0}, {U'è', 0xe8}, {U'ÿ', 0xff},
-      {U'\u0080', 0x01000080}, {U'Œ', 0x01000152}, {U'€', 0x010020ac}, {U'𝄞', 0x0101d11e},
-  };
-  for (const auto& c : cases) EXPECT_EQ(KeysymFor(c.character), c.keysym) << uint32_t(c.character);
-}
-
 }  // namespace
 }  // namespace vexo::wayland

@@ -8,10 +8,10 @@ class QWidget;
 
 namespace vexo {
 
-// The keystroke sender of the desktop session: on X11 it remembers the last
-// active window that is not `ourWindow`, waits (without blocking the event loop)
-// until that window is active again after ours is minimised, and only then types
-// the keys; where there is no X11 it puts the text on the clipboard and says so.
+// How rows reach the application used before in this desktop session: the
+// most direct way that can type here (X11, a wlroots virtual keyboard, the
+// RemoteDesktop portal), else the clipboard with a notice. `ourWindow` is
+// Vexo's main window, which is never a target.
 std::unique_ptr<KeystrokeSender> MakeDesktopKeystrokeSender(QWidget* ourWindow);
 
 // What typing needs of the process, set once at start-up before the toolkit

@@ -1,0 +1,82 @@
+#include "main/DesktopKeystrokes.h"
+
+#include <QDBusConnection>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "keystrokes/ClipboardOnlyBackend.h"
+#include "keystrokes/SenderChoice.h"
+#include "qt/PortalKeystrokeSender.h"
+#include "qt/QtDelivery.h"
+#include "wayland/VirtualKeyboardBackend.h"
+#include "x11/Utf8Locale.h"
+#include "x11/X11Backend.h"
+#include "x11/X11Session.h"
+
+namespace vexo {
+
+void PrepareDesktopKeystrokes() {
+  x11::EnsureUtf8Ctype();
+  // In a Wayland session Vexo is a Wayland client of its own, so that the
+  // compositor's ways of typing (its virtual keyboard, the RemoteDesktop
+  // portal) serve it; Qt 6.4 would choose XWayland on GNOME, where the X
+  // server sees no application used before. A platform the user set stays.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+      !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "wayland;xcb");
+}
+
+namespace {
+
+std::unique_ptr<KeystrokeSender> X11Delivery(QWidget* ourWindow) {
+  auto session = x11::X11Session::Open();
+  if (session == nullptr) return nullptr;
+  auto backend = std::make_unique<x11::X11Backend>(
+      std::move(session),
+      [window = QPointer<QWidget>(ourWindow)] {
+        return window != nullptr ? static_cast<x11::WindowId>(window->effectiveWinId()) : 0;
+      },
+      std::make_unique<QtDeliveryTimer>());
+  x11::X11Backend* events = backend.get();
+  const int fd = events->ConnectionFd();
+  return MakeQtDelivery(std::move(backend), {fd, [events] { events->ProcessEvents(); }});
+}
+
+std::unique_ptr<KeystrokeSender> VirtualKeyboardDelivery() {
+  // Our windows carry the desktop entry's name as their app_id.
+  auto keyboard =
+      wayland::VirtualKeyboard::Connect(QGuiApplication::desktopFileName().toStdString());
+  if (keyboard == nullptr) return nullptr;
+  auto backend = std::make_unique<wayland::VirtualKeyboardBackend>(std::move(keyboard),
+                                                                   &QtApplicationLostFocus);
+  wayland::VirtualKeyboardBackend* events = backend.get();
+  const int fd = events->ConnectionFd();
+  return MakeQtDelivery(std::move(backend), {fd, [events] { events->ProcessEvents(); }});
+}
+
+}  // namespace
+
+std::unique_ptr<KeystrokeSender> MakeDesktopKeystrokeSender(QWidget* ourWindow) {
+  std::vector<std::unique_ptr<KeystrokeSender>> candidates;
+  const QString platform = QGuiApplication::platformName();
+  // Synthesized keys reach other applications only through an X server that
+  // both share: Qt must be on its xcb platform, not on native Wayland.
+  if (platform == QLatin1String("xcb")) candidates.push_back(X11Delivery(ourWindow));
+  // Native Wayland: wlroots compositors type through a virtual keyboard.
+  if (platform == QLatin1String("wayland")) candidates.push_back(VirtualKeyboardDelivery());
+  // GNOME and KDE on Wayland: the RemoteDesktop portal types into whatever
+  // has the focus, Wayland or XWayland alike. Under XWayland it goes before
+  // the X11 way, which cannot see native Wayland windows (an unknown target).
+  if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    auto portal = std::make_unique<PortalKeystrokeSender>(QDBusConnection::sessionBus(), ourWindow);
+    const bool xwayland = platform == QLatin1String("xcb");
+    candidates.insert(xwayland ? candidates.begin() : candidates.end(), std::move(portal));
+  }
+  return FirstThatCanType(std::move(candidates),
+                          MakeQtDelivery(std::make_unique<ClipboardOnlyBackend>()));
+}
+
+}  // namespace vexo

@@ -1,0 +1,169 @@
+#include "x11/X11Backend.h"
+
+#include <unistd.h>
+
+#include <string_view>
+
+#include "keystrokes/RowKeystrokes.h"
+#include "x11/TypingText.h"
+#include "x11/XdoTyper.h"
+
+namespace vexo::x11 {
+namespace {
+
+constexpr char kNoTyper[] = "libxdo kon het X-scherm niet openen";
+constexpr char kKeyPressed[] = "er werd een toets ingedrukt terwijl Vexo typte";
+
+}  // namespace
+
+X11Backend::X11Backend(std::unique_ptr<X11Session> session, std::function<WindowId()> ourWindow,
+                       std::unique_ptr<DeliveryTimer> restoreTimer)
+    : x11_(std::move(session)),
+      ourWindow_(std::move(ourWindow)),
+      restoreTimer_(std::move(restoreTimer)) {
+  // The application the user started Vexo from, until another one is active.
+  NoteActiveWindow();
+}
+
+X11Backend::~X11Backend() {
+  restoreTimer_->Stop();
+  typer_.reset();
+  x11_->RestoreKeymap();
+}
+
+int X11Backend::ConnectionFd() const {
+  return x11_->ConnectionFd();
+}
+
+void X11Backend::ProcessEvents() {
+  // Reading the active window can pull further events off the socket into
+  // Xlib's queue, where a watcher of the socket would not see them.
+  while (x11_->ProcessEvents()) NoteActiveWindow();
+}
+
+bool X11Backend::NeverTheTarget(WindowId window) const {
+  if (ourWindow_ && window == ourWindow_()) return true;
+  // Our message boxes and notices are ours too.
+  if (x11_->WindowPid(window) == static_cast<long>(getpid())) return true;
+  return x11_->IsShellWindow(window);
+}
+
+void X11Backend::NoteActiveWindow() {
+  const WindowId active = x11_->ActiveWindow();
+  if (active != 0 && !NeverTheTarget(active)) lastOther_ = active;
+}
+
+void X11Backend::NoteOurWindowActivated() {
+  // Catches up with changes whose events have not been read yet.
+  ProcessEvents();
+  NoteActiveWindow();
+  target_ = lastOther_;
+  // libxdo reads the keyboard map when it connects, and the user may have
+  // switched layouts since the last row: a fresh typer for the next row,
+  // opened now rather than when every millisecond counts.
+  typer_.reset();
+  EnsureTyper();
+}
+
+DeliveryTarget X11Backend::ChooseTarget() {
+  // Our window always becomes active before a row is chosen in it; should
+  // the news of that be lost, the last application used is the best guess.
+  return target_ != 0 ? target_ : lastOther_;
+}
+
+bool X11Backend::TargetReady(DeliveryTarget target) {
+  return x11_->ActiveWindow() == target && x11_->FocusIsWithin(target);
+}
+
+HeldInput X11Backend::Held() {
+  return x11_->Held();
+}
+
+StepResult X11Backend::TypeStep(DeliveryTarget /*target*/, const Keystroke& piece,
+                                PieceMethod /*method*/, PieceProgress& progress) {
+  restoreTimer_->Stop();
+  // The row began when nothing was held; a key pressed since would change
+  // what the next keys type.
+  if (x11_->Held() == HeldInput::Keys) return StepResult::Failed(kKeyPressed);
+  if (piece.kind == Keystroke::Kind::Tab) {
+    if (!EnsureTyper()) return StepResult::Failed(kNoTyper);
+    const std::string error = typer_->TypeTab();
+    RestoreKeymapLater();
+    if (!error.empty()) return StepResult::Failed(error);
+    progress.typed = 1;
+    return StepResult::Done();
+  }
+  return TypeText(piece.text, progress);
+}
+
+StepResult X11Backend::TypeText(const std::u32string& text, PieceProgress& progress) {
+  if (restoreBeforeNext_) {
+    RestoreKeymapNow();
+  }
+  const std::u32string_view rest = std::u32string_view(text).substr(progress.typed);
+  // A new piece, or the first after the keys were given back: keys for the
+  // characters the layout lacks, and a typer that knows them.
+  if (progress.typed == 0 || !keymapPlanned_) {
+    const KeymapExtension extension = x11_->ExtendKeymap(DistinctCharacters(rest));
+    keyless_ = extension.unplaced;
+    keymapPlanned_ = true;
+    // libxdo reads the keyboard map when it connects.
+    if (extension.changed) typer_.reset();
+  }
+  TypingBatch batch = NextTypingBatch(rest, keyless_, kCharactersPerStep);
+  if (batch.length == 0 && batch.skipped < rest.size()) {
+    if (x11_->KeymapExtended()) {
+      // More characters than free keys: give the keys back once the target
+      // has read what they typed, then map the next characters.
+      restoreBeforeNext_ = true;
+      RestoreKeymapLater();
+      return StepResult::Again(kKeymapRestoreDelay);
+    }
+    // Not a single free keycode on this keyboard: libxdo borrows one itself
+    // for each character, which usually works.
+    batch = NextTypingBatch(rest, {}, kCharactersPerStep);
+  }
+  if (batch.length > 0) {
+    if (!EnsureTyper()) return StepResult::Failed(kNoTyper);
+    const std::string error = typer_->Type(rest.substr(batch.skipped, batch.length));
+    RestoreKeymapLater();
+    if (!error.empty()) return StepResult::Failed(error);
+  }
+  progress.typed += batch.skipped + batch.length;
+  if (progress.typed >= text.size()) {
+    keymapPlanned_ = false;
+    return StepResult::Done();
+  }
+  return StepResult::Again(kStepPause);
+}
+
+bool X11Backend::EnsureTyper() {
+  if (typer_ == nullptr) typer_ = XdoTyper::Open();
+  return typer_ != nullptr;
+}
+
+void X11Backend::Abandon() {
+  // Every key went down and up within its step, and Caps Lock was locked
+  // again after each. The borrowed keys may still be on their way into the
+  // target: they are given back on the timer, not now.
+  keymapPlanned_ = false;
+  restoreBeforeNext_ = false;
+  typer_.reset();
+  RestoreKeymapLater();
+}
+
+void X11Backend::RestoreKeymapLater() {
+  if (!x11_->KeymapExtended()) return;
+  restoreTimer_->Stop();
+  restoreTimer_->Start(kKeymapRestoreDelay, [this] { RestoreKeymapNow(); });
+}
+
+void X11Backend::RestoreKeymapNow() {
+  restoreTimer_->Stop();
+  x11_->RestoreKeymap();
+  restoreBeforeNext_ = false;
+  keymapPlanned_ = false;
+  typer_.reset();
+}
+
+}  // namespace vexo::x11
