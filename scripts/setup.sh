@@ -17,6 +17,14 @@ PACKAGES=(
   # libraries, and the headless sway session of the end-to-end tests
   qt6-wayland libwayland-dev libwayland-bin libxkbcommon-dev sway wtype grim wl-clipboard
   locales
+  # real GNOME and KDE Plasma desktops, headless, for the RemoteDesktop portal's
+  # end-to-end tests and measurements (tests/e2e-desktops): the compositors,
+  # the portal with both backends, Xwayland, the settings they read, the
+  # accessibility bus the tests watch windows through, and the GTK target
+  gnome-shell mutter kwin-wayland xwayland xdg-desktop-portal xdg-desktop-portal-gnome
+  xdg-desktop-portal-kde qtwayland5 gsettings-desktop-schemas dconf-gsettings-backend
+  libglib2.0-bin libgl1-mesa-dri libegl-mesa0 at-spi2-core gir1.2-atspi-2.0 gir1.2-gtk-3.0
+  wl-clipboard
   # the Windows program's icon, drawn from packaging/vexo.svg
   librsvg2-bin icoutils
   # the Windows program: the MinGW-w64 cross compiler, GoogleTest's sources for

@@ -1,0 +1,160 @@
+#!/usr/bin/python3
+"""Vexo end to end on a real GNOME or KDE desktop (headless, started here):
+the user types a postcode into Vexo's window with the test's keyboard and
+presses Insert; the row must arrive exactly in the application used before,
+a GTK entry (native Wayland, or an X client of Xwayland).
+
+    vexo_e2e.py gnome|kde --layout us|be --targets wayland[,x11] --vexo VEXO
+                --mklst VEXO_MKLST [--runs 3] [--case NAME]...
+
+Exit code 0 when every run of every case was exact, 1 otherwise, 77 when the
+desktop is not installed (ctest's SKIP_RETURN_CODE)."""
+import argparse
+import os
+import shutil
+import signal
+import sys
+import time
+
+import accessibility
+import desktops
+
+XK_INSERT = 0xff63
+XK_CAPS_LOCK = 0xffe5
+SKIP = 77
+
+# The data file: one locality per postcode, so a postcode picks one row.
+ROWS = [
+    ("9300", "Aalst"),         # ASCII only
+    ("4000", "Liège"),         # è: on the Belgian layout, not on the US one
+    ("7190", "Écaussinnes"),   # É: on neither
+    ("1000", "Brussel"),
+]
+
+# Each case: what the user types into Vexo, and whether Caps Lock is on.
+CASES = {
+    "ascii": ("9300", False),
+    "accents": ("4000", False),
+    "lacking": ("7190", False),
+    "capslock": ("9300", True),
+}
+
+# Limits: a row normally arrives within a second; the consent dialog and a
+# loaded machine get more.
+ARRIVAL_LIMIT = 15.0
+FOCUS_LIMIT = 20.0
+
+
+def expected_row(postcode):
+    return postcode + "\t" + dict(ROWS)[postcode]
+
+
+class Run:
+    def __init__(self, desktop, args):
+        self.desktop = desktop
+        self.args = args
+        self.vexo = None
+        self.consent_given = False
+        self.failures = []
+        folder = os.path.join(desktop.dir, "vexo")
+        os.mkdir(folder)
+        self.program = os.path.join(folder, "Vexo")
+        shutil.copy(args.vexo, self.program)
+        csv = os.path.join(desktop.dir, "rows.csv")
+        with open(csv, "w", encoding="utf-8") as out:
+            out.write("postcode;locality;municipality\n")
+            for postcode, name in ROWS:
+                out.write("%s;%s;\n" % (postcode, name))
+        desktop.run([args.mklst, "-o", os.path.join(folder, "Vexo.lst"), csv])
+
+    def start_vexo(self, target):
+        """Starts Vexo, or brings its window back by starting it again, and
+        waits until its entry has the focus. Its window is seen through the
+        accessibility tree, which Qt offers when asked."""
+        process = self.desktop.spawn([self.program], "vexo" if self.vexo is None else "vexo-again",
+                                     {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+        if self.vexo is None:
+            self.vexo = process
+        desktops.wait_until(lambda: self._vexo_gone() or accessibility.focused_entry("Vexo"),
+                            FOCUS_LIMIT, "Vexo's entry to have the focus")
+        if self._vexo_gone():
+            raise desktops.DesktopError("Vexo ended: " + self.desktop.read_log("vexo"))
+
+    def _vexo_gone(self):
+        return self.vexo is not None and self.vexo.poll() is not None
+
+    def type_into_vexo(self, text):
+        """The user's lookup: the text, seen in Vexo's entry, then Insert."""
+        for character in text:
+            self.desktop.keyboard.tap(ord(character))
+        desktops.wait_until(
+            lambda: accessibility.text(accessibility.focused_entry("Vexo")) == text,
+            FOCUS_LIMIT, "%r in Vexo's entry" % text)
+        self.desktop.keyboard.tap(XK_INSERT)
+
+    def one(self, target, case, attempt):
+        typed, caps = CASES[case]
+        expected = expected_row(typed)
+        target.clear()
+        self.start_vexo(target)
+        if caps:
+            self.desktop.keyboard.tap(XK_CAPS_LOCK)
+        try:
+            self.type_into_vexo(typed)
+            if not self.consent_given:
+                # The first row of the run asks the user's consent.
+                self.desktop.accept_consent(limit=ARRIVAL_LIMIT)
+                self.consent_given = True
+            got = target.wait_for_text(expected, limit=ARRIVAL_LIMIT, settle=0.5)
+        finally:
+            if caps:
+                desktops.wait_until(target.focused, FOCUS_LIMIT, "the target's focus")
+                self.desktop.keyboard.tap(XK_CAPS_LOCK)
+        verdict = "ok" if got == expected else "FAILED"
+        line = "%-8s %-9s run %d: %s %r" % (target.backend, case, attempt, verdict,
+                                            got.replace("\t", "<TAB>"))
+        print(line, flush=True)
+        if got != expected:
+            self.failures.append(line)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("desktop", choices=["gnome", "kde"])
+    parser.add_argument("--layout", default="us")
+    parser.add_argument("--targets", default="wayland")
+    parser.add_argument("--vexo", required=True)
+    parser.add_argument("--mklst", required=True)
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--case", action="append", choices=sorted(CASES))
+    args = parser.parse_args()
+    if not desktops.installed(args.desktop):
+        print("SKIP: %s or its portal is not installed" % args.desktop)
+        return SKIP
+    desktops.run_unprivileged()
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    backends = args.targets.split(",")
+    began = time.monotonic()
+    with desktops.Desktop.start(args.desktop, args.layout, xwayland="x11" in backends) as desktop:
+        print("%s, layout %s: started in %.1f s" % (args.desktop, args.layout,
+                                                    time.monotonic() - began), flush=True)
+        run = Run(desktop, args)
+        try:
+            for backend in backends:
+                target = desktop.start_target(backend, name="target-" + backend)
+                target.backend = backend
+                for case in args.case or list(CASES):
+                    for attempt in range(1, args.runs + 1):
+                        run.one(target, case, attempt)
+                target.process.terminate()
+        except desktops.DesktopError as error:
+            run.failures.append(str(error))
+            print("FAILED: %s" % error)
+        if run.failures:
+            print("\n--- Vexo's output\n" + desktop.read_log("vexo"))
+    print("%d failure(s), %.1f s" % (len(run.failures), time.monotonic() - began))
+    return 1 if run.failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
