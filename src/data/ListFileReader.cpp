@@ -18,10 +18,19 @@ namespace {
 constexpr size_t kFirstReadAhead = 4096;
 constexpr size_t kMaxReadAhead = 64 * 1024;
 
-void CheckPosition(int32_t pos) {
-  if (pos < 1)
-    throw VexoError(ErrorCause::PositionOutside,
-                    "read at position " + std::to_string(pos) + ", below 1");
+// The failures of a read, out of line: a message built on the stack of every
+// read would cost each of them a stack-protector check.
+[[noreturn, gnu::noinline]] void ThrowBelowOne(int32_t pos) {
+  throw VexoError(ErrorCause::PositionOutside,
+                  "read at position " + std::to_string(pos) + ", below 1");
+}
+
+[[noreturn, gnu::noinline]] void ThrowNotOpen() {
+  throw VexoError(ErrorCause::ReadFailed, "the data file is not open");
+}
+
+[[noreturn, gnu::noinline]] void ThrowTooLarge(size_t count) {
+  throw VexoError(ErrorCause::ReadFailed, "read of " + std::to_string(count) + " bytes at once");
 }
 
 }  // namespace
@@ -75,19 +84,22 @@ void ListFileReader::Open(std::unique_ptr<File> file) {
   BeginAction();
 }
 
-void ListFileReader::ReadBytes(int32_t pos, unsigned char* out, int count) const {
-  CheckPosition(pos);
-  if (file_ == nullptr) throw VexoError(ErrorCause::ReadFailed, "the data file is not open");
+size_t ListFileReader::Buffered(int32_t pos, size_t count) const {
+  if (pos < 1) ThrowBelowOne(pos);
+  if (file_ == nullptr) ThrowNotOpen();
   const int64_t offset = int64_t{pos} - 1;
-  const auto size = static_cast<size_t>(count);
-  if (size > kFirstReadAhead)
-    throw VexoError(ErrorCause::ReadFailed, "read of " + std::to_string(count) + " bytes at once");
+  if (count > kFirstReadAhead) ThrowTooLarge(count);
   if (bufferLength_ == 0 || offset < bufferStart_ ||
-      offset + count > bufferStart_ + static_cast<int64_t>(bufferLength_))
+      offset + static_cast<int64_t>(count) > bufferStart_ + static_cast<int64_t>(bufferLength_))
     Fill(offset);
+  return static_cast<size_t>(offset - bufferStart_);
+}
+
+void ListFileReader::ReadBytes(int32_t pos, unsigned char* out, int count) const {
+  const auto size = static_cast<size_t>(count);
+  const size_t from = Buffered(pos, size);
   // The buffer holds what the file had; the rest of the read-ahead lies
   // beyond its end and reads as 0.
-  const auto from = static_cast<size_t>(offset - bufferStart_);
   const size_t held = from < bufferHeld_ ? std::min(size, bufferHeld_ - from) : 0;
   if (held > 0) std::memcpy(out, buffer_.data() + from, held);
   std::memset(out + held, 0, size - held);
@@ -110,9 +122,10 @@ void ListFileReader::Fill(int64_t offset) const {
 }
 
 uint8_t ListFileReader::ReadByte(int32_t pos) const {
-  unsigned char byte = 0;
-  ReadBytes(pos, &byte, 1);
-  return byte;
+  // Straight from the buffer: the scan reads a length byte per record, and a
+  // byte on the stack handed to ReadBytes would cost a stack-protector check.
+  const size_t from = Buffered(pos, 1);
+  return from < bufferHeld_ ? buffer_[from] : 0;
 }
 
 int32_t ListFileReader::ReadInt32(int32_t pos) const {

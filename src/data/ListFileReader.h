@@ -57,6 +57,9 @@ class ListFileReader {
   void BeginAction() const;
 
  private:
+  // Checks a read of `count` bytes at pos, fills the read-ahead where it does
+  // not hold them, and returns where they start in it.
+  size_t Buffered(int32_t pos, size_t count) const;
   void Fill(int64_t offset) const;
 
   std::unique_ptr<File> file_;

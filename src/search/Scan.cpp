@@ -18,12 +18,17 @@
 namespace vexo {
 namespace {
 
+// Out of line, so that Advance, twice per record, builds no message on its
+// stack and needs no stack-protector check.
+[[noreturn, gnu::noinline]] void ThrowBeyond32Bits() {
+  throw VexoError(ErrorCause::PositionOutside, "position beyond the 32-bit range");
+}
+
 // NextPos moves forward by small steps; a file whose offsets push it past
 // 32 bits is broken, and that is a failed read rather than a wrap-around.
 int32_t Advance(int32_t pos, int64_t step) {
   const int64_t next = int64_t{pos} + step;
-  if (next > std::numeric_limits<int32_t>::max())
-    throw VexoError(ErrorCause::PositionOutside, "position beyond the 32-bit range");
+  if (next > std::numeric_limits<int32_t>::max()) ThrowBeyond32Bits();
   return static_cast<int32_t>(next);
 }
 
