@@ -95,13 +95,8 @@ TEST_P(SenderE2eTest, HeldShiftDoesNotChangeWhatArrives) {
   std::this_thread::sleep_for(200ms);
   ASSERT_EQ(desktop_->Run({"xdotool", "keyup", "Shift_L"}), 0);
   EXPECT_EQ(Visible(ReceivedAfterDelivery(expected)), Visible(expected));
-
-  // Shift still held when the sender stops waiting for it.
-  StartTarget();
-  sender = StartSender(expected);
-  ASSERT_EQ(desktop_->Run({"xdotool", "keydown", "Shift_L", "key", "Insert"}), 0);
-  EXPECT_EQ(Visible(ReceivedAfterDelivery(expected)), Visible(expected));
-  ASSERT_EQ(desktop_->Run({"xdotool", "keyup", "Shift_L"}), 0);
+  // A key held past the limit is never released for the user: that row goes
+  // to the clipboard instead (KeystrokeDeliveryTest).
 }
 
 TEST_P(SenderE2eTest, NothingIsTypedWhenThePreviousWindowIsGone) {
