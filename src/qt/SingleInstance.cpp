@@ -54,8 +54,13 @@ void Drop(QLocalSocket* client) {
 }  // namespace
 
 QString SingleInstance::ChannelName(QString* problem) {
-  // The display (or Wayland socket) tells sessions of the same user apart.
+  // The display (or Wayland socket) tells sessions of the same user apart. A
+  // Wayland socket is named relative to its runtime directory: two sessions
+  // may both have "wayland-1".
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
   QString where = qEnvironmentVariable("WAYLAND_DISPLAY");
+  if (!where.isEmpty() && !runtime.isEmpty() && QDir::isRelativePath(where))
+    where = QDir(runtime).filePath(where);
   const QString display = qEnvironmentVariable("DISPLAY");
   if (!display.isEmpty()) where = QStringLiteral("x") + display;
   if (where.isEmpty()) where = QStringLiteral("none");
@@ -67,7 +72,6 @@ QString SingleInstance::ChannelName(QString* problem) {
   // The user's runtime directory, if it really is the user's alone; without
   // one (su, ssh -X, some display managers), a directory of Vexo's own in
   // the temporary folder, which nobody else may have made.
-  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
   if (!runtime.isEmpty() && WhyNotPrivate(QFile::encodeName(runtime).toStdString(), user).empty())
     return QDir(runtime).filePath(file);
   const QString own = QDir(QDir::tempPath()).filePath(QStringLiteral("vexo-%1").arg(user));

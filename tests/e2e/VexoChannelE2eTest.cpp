@@ -137,9 +137,12 @@ class VexoChannelE2eTest : public ::testing::Test {
   // Starts Vexo and checks what every case must hold: its window comes in
   // time, its memory stays small, and it keeps running.
   std::unique_ptr<Process> StartVexoAndCheck(const fs::path& log) {
+    const auto start = std::chrono::steady_clock::now();
     auto vexo = desktop_->Start({(dir_.Path() / "Vexo").string()}, log, Environment());
     EXPECT_TRUE(WaitUntil([&] { return WindowShown(vexo->Pid()); }, kWindowLimit))
         << "no window; " << ReadFile(log);
+    const auto took = std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - start);
+    RecordProperty("WindowAfterMs", std::to_string(took.count()));
     std::this_thread::sleep_for(1s);  // time for a flood to do its harm
     EXPECT_TRUE(vexo->Running()) << "Vexo ended; " << ReadFile(log);
     const long peak = PeakMemoryKiB(vexo->Pid());

@@ -339,12 +339,27 @@ TEST_F(ChannelPlaceTest, OneChannelPerDisplay) {
   struct Case {
     const char* display;
     const char* wayland;
+    const char* runtime;  // not private to this user, so not where the channel goes
   };
-  const Case cases[] = {{":0", ""}, {":1", ""}, {"", "wayland-0"}, {"", "wayland-1"}};
+  // Two compositors may each name their socket wayland-1, in runtime
+  // directories of their own (under su, or one run by another user).
+  const fs::path first = elsewhere_.Path() / "first";
+  const fs::path second = elsewhere_.Path() / "second";
+  for (const fs::path& runtime : {first, second}) {
+    fs::create_directory(runtime);
+    fs::permissions(runtime, fs::perms::all);
+  }
+  const Case cases[] = {{":0", "", ""},
+                        {":1", "", ""},
+                        {"", "wayland-0", ""},
+                        {"", "wayland-1", ""},
+                        {"", "wayland-1", first.c_str()},
+                        {"", "wayland-1", second.c_str()}};
   std::vector<QString> names;
   for (const Case& c : cases) {
     qputenv("DISPLAY", c.display);
     qputenv("WAYLAND_DISPLAY", c.wayland);
+    qputenv("XDG_RUNTIME_DIR", c.runtime);
     names.push_back(SingleInstance::ChannelName());
     EXPECT_EQ(SingleInstance::ChannelName(), names.back()) << "the same display, the same name";
     EXPECT_TRUE(names.back().contains(QString::number(geteuid()))) << names.back().toStdString();
