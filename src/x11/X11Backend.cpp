@@ -75,6 +75,12 @@ bool X11Backend::TargetReady(DeliveryTarget target) {
   return x11_->ActiveWindow() == target && x11_->FocusIsWithin(target);
 }
 
+bool X11Backend::ActivateTarget(DeliveryTarget target) {
+  // Some window managers focus nothing when a window goes, or lose track
+  // when it is hidden while they iconify it.
+  return x11_->RequestActivation(target);
+}
+
 HeldInput X11Backend::Held() {
   return x11_->Held();
 }

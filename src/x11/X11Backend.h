@@ -50,6 +50,8 @@ class X11Backend : public DeliveryBackend {
   DeliveryTarget ChooseTarget() override;
   bool TargetReady(DeliveryTarget target) override;
   HeldInput Held() override;
+  // The window manager has not handed the focus back: asks it to.
+  bool ActivateTarget(DeliveryTarget target) override;
   StepResult TypeStep(DeliveryTarget target, const Keystroke& piece, PieceMethod method,
                       PieceProgress& progress) override;
   void Abandon() override;

@@ -258,6 +258,22 @@ long X11Session::WindowPid(WindowId window) const {
   return static_cast<long>(impl_->ReadValue(window, impl_->pidAtom, XA_CARDINAL).value_or(-1));
 }
 
+bool X11Session::RequestActivation(WindowId window) {
+  if (window == 0) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = static_cast<Window>(window);
+  event.xclient.message_type = impl_->activeWindowAtom;
+  event.xclient.format = 32;
+  constexpr long kSourcePager = 2;  // on the user's behalf: no focus stealing prevention
+  event.xclient.data.l[0] = kSourcePager;
+  event.xclient.data.l[1] = CurrentTime;
+  const Status sent = XSendEvent(impl_->display.get(), impl_->root, False,
+                                 SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(impl_->display.get());
+  return sent != 0;
+}
+
 bool X11Session::IsShellWindow(WindowId window) const {
   if (window == 0) return false;
   // A window may name several types, the most specific first.
