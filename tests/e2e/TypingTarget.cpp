@@ -9,8 +9,9 @@
 // With --grab-after, once the text is N characters long the application opens
 // a second window of its own, which takes the focus and records into
 // OUTPUT.second: a program that moves the focus while a row is being typed.
-// With --stamps, every change also adds "<milliseconds since the epoch>
-// <length>" to OUTPUT.stamps, for the latency measurements.
+// With --stamps, every change adds "<milliseconds since the epoch> <length>"
+// to OUTPUT.stamps instead, for the latency measurements: writing the whole
+// text safely after every key would cost more than the typing measured.
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
@@ -23,9 +24,11 @@ namespace {
 
 class RecordingLineEdit : public QLineEdit {
  public:
+  // Without an output path the text is not written (the stamps say enough).
   RecordingLineEdit(const QString& title, const QString& outputPath) {
     setWindowTitle(title);
     resize(400, 40);
+    if (outputPath.isEmpty()) return;
     QObject::connect(this, &QLineEdit::textChanged, [outputPath](const QString& text) {
       QSaveFile file(outputPath);
       if (file.open(QIODevice::WriteOnly)) {
@@ -77,7 +80,7 @@ int main(int argc, char** argv) {
   }
   const bool grab = grabAfter > 0;
 
-  RecordingLineEdit edit(QStringLiteral("vexo-e2e-target"), outputPath);
+  RecordingLineEdit edit(QStringLiteral("vexo-e2e-target"), stamps ? QString() : outputPath);
   QFile stampFile(outputPath + QStringLiteral(".stamps"));
   if (stamps) {
     if (!stampFile.open(QIODevice::WriteOnly | QIODevice::Append)) return 2;
