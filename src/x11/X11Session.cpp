@@ -26,9 +26,6 @@ int IgnoreXError(Display*, XErrorEvent*) {
   return 0;
 }
 
-// Parent chains on real desktops are a handful of windows deep.
-constexpr int kMaxWindowDepth = 64;
-
 std::vector<X11Session::Impl*>& LiveSessions() {
   static std::vector<X11Session::Impl*> sessions;
   return sessions;
@@ -233,24 +230,7 @@ WindowId X11Session::ActiveWindow() const {
 }
 
 bool X11Session::FocusIsWithin(WindowId window) const {
-  if (window == 0) return false;
-  Display* display = impl_->display.get();
-  Window focus = 0;
-  int revert = 0;
-  XGetInputFocus(display, &focus, &revert);
-  for (int depth = 0; depth < kMaxWindowDepth; ++depth) {
-    if (focus == None || focus == PointerRoot || focus == impl_->root) return false;
-    if (focus == window) return true;
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int childCount = 0;
-    const Status queried = XQueryTree(display, focus, &root, &parent, &children, &childCount);
-    const XFreePtr<Window> freeChildren(children);
-    if (queried == 0) return false;
-    focus = parent;
-  }
-  return false;
+  return x11::FocusIsWithin(impl_->display.get(), impl_->root, static_cast<Window>(window));
 }
 
 long X11Session::WindowPid(WindowId window) const {
