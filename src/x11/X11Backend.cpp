@@ -13,6 +13,12 @@ namespace {
 
 constexpr char kNoTyper[] = "libxdo kon het X-scherm niet openen";
 constexpr char kKeyPressed[] = "er werd een toets ingedrukt terwijl Vexo typte";
+constexpr char kFocusLost[] = "het venster verloor de focus";
+
+StepResult Failure(const XdoTyper::Outcome& outcome) {
+  return StepResult::Failed(outcome.kind == XdoTyper::Outcome::Kind::FocusElsewhere ? kFocusLost
+                                                                                    : outcome.error);
+}
 
 }  // namespace
 
@@ -75,11 +81,17 @@ bool X11Backend::TargetReady(DeliveryTarget target) {
   return x11_->ActiveWindow() == target && x11_->FocusIsWithin(target);
 }
 
+bool X11Backend::ActivateTarget(DeliveryTarget target) {
+  // Some window managers focus nothing when a window goes, or lose track
+  // when it is hidden while they iconify it.
+  return x11_->RequestActivation(target);
+}
+
 HeldInput X11Backend::Held() {
   return x11_->Held();
 }
 
-StepResult X11Backend::TypeStep(DeliveryTarget /*target*/, const Keystroke& piece,
+StepResult X11Backend::TypeStep(DeliveryTarget target, const Keystroke& piece,
                                 PieceMethod /*method*/, PieceProgress& progress) {
   restoreTimer_->Stop();
   // The row began when nothing was held; a key pressed since would change
@@ -87,16 +99,17 @@ StepResult X11Backend::TypeStep(DeliveryTarget /*target*/, const Keystroke& piec
   if (x11_->Held() == HeldInput::Keys) return StepResult::Failed(kKeyPressed);
   if (piece.kind == Keystroke::Kind::Tab) {
     if (!EnsureTyper()) return StepResult::Failed(kNoTyper);
-    const std::string error = typer_->TypeTab();
+    const XdoTyper::Outcome outcome = typer_->TypeTab(target);
     RestoreKeymapLater();
-    if (!error.empty()) return StepResult::Failed(error);
+    if (outcome.kind != XdoTyper::Outcome::Kind::Typed) return Failure(outcome);
     progress.typed = 1;
     return StepResult::Done();
   }
-  return TypeText(piece.text, progress);
+  return TypeText(target, piece.text, progress);
 }
 
-StepResult X11Backend::TypeText(const std::u32string& text, PieceProgress& progress) {
+StepResult X11Backend::TypeText(WindowId target, const std::u32string& text,
+                                PieceProgress& progress) {
   if (restoreBeforeNext_) {
     RestoreKeymapNow();
   }
@@ -125,9 +138,10 @@ StepResult X11Backend::TypeText(const std::u32string& text, PieceProgress& progr
   }
   if (batch.length > 0) {
     if (!EnsureTyper()) return StepResult::Failed(kNoTyper);
-    const std::string error = typer_->Type(rest.substr(batch.skipped, batch.length));
+    const XdoTyper::Outcome outcome =
+        typer_->Type(target, rest.substr(batch.skipped, batch.length));
     RestoreKeymapLater();
-    if (!error.empty()) return StepResult::Failed(error);
+    if (outcome.kind != XdoTyper::Outcome::Kind::Typed) return Failure(outcome);
   }
   progress.typed += batch.skipped + batch.length;
   if (progress.typed >= text.size()) {

@@ -9,10 +9,9 @@
 #include "keystrokes/DeliveryBackend.h"
 #include "keystrokes/DeliveryTimer.h"
 #include "x11/X11Session.h"
+#include "x11/XdoTyper.h"
 
 namespace vexo::x11 {
-
-class XdoTyper;
 
 // The X11 desktop's part in delivering rows: the window the user left for
 // ours, whether it has the focus back, and typing with XTest (libxdo). No Qt:
@@ -50,6 +49,8 @@ class X11Backend : public DeliveryBackend {
   DeliveryTarget ChooseTarget() override;
   bool TargetReady(DeliveryTarget target) override;
   HeldInput Held() override;
+  // The window manager has not handed the focus back: asks it to.
+  bool ActivateTarget(DeliveryTarget target) override;
   StepResult TypeStep(DeliveryTarget target, const Keystroke& piece, PieceMethod method,
                       PieceProgress& progress) override;
   void Abandon() override;
@@ -58,7 +59,7 @@ class X11Backend : public DeliveryBackend {
   void NoteActiveWindow();
   // Ours (the main window, or any window of our process) or the shell's.
   bool NeverTheTarget(WindowId window) const;
-  StepResult TypeText(const std::u32string& text, PieceProgress& progress);
+  StepResult TypeText(WindowId target, const std::u32string& text, PieceProgress& progress);
   // Opens the typer where none is open; false when libxdo cannot connect.
   bool EnsureTyper();
   void RestoreKeymapLater();

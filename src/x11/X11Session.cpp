@@ -26,9 +26,6 @@ int IgnoreXError(Display*, XErrorEvent*) {
   return 0;
 }
 
-// Parent chains on real desktops are a handful of windows deep.
-constexpr int kMaxWindowDepth = 64;
-
 std::vector<X11Session::Impl*>& LiveSessions() {
   static std::vector<X11Session::Impl*> sessions;
   return sessions;
@@ -233,29 +230,28 @@ WindowId X11Session::ActiveWindow() const {
 }
 
 bool X11Session::FocusIsWithin(WindowId window) const {
-  if (window == 0) return false;
-  Display* display = impl_->display.get();
-  Window focus = 0;
-  int revert = 0;
-  XGetInputFocus(display, &focus, &revert);
-  for (int depth = 0; depth < kMaxWindowDepth; ++depth) {
-    if (focus == None || focus == PointerRoot || focus == impl_->root) return false;
-    if (focus == window) return true;
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int childCount = 0;
-    const Status queried = XQueryTree(display, focus, &root, &parent, &children, &childCount);
-    const XFreePtr<Window> freeChildren(children);
-    if (queried == 0) return false;
-    focus = parent;
-  }
-  return false;
+  return x11::FocusIsWithin(impl_->display.get(), impl_->root, static_cast<Window>(window));
 }
 
 long X11Session::WindowPid(WindowId window) const {
   if (window == 0) return -1;
   return static_cast<long>(impl_->ReadValue(window, impl_->pidAtom, XA_CARDINAL).value_or(-1));
+}
+
+bool X11Session::RequestActivation(WindowId window) {
+  if (window == 0) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = static_cast<Window>(window);
+  event.xclient.message_type = impl_->activeWindowAtom;
+  event.xclient.format = 32;
+  constexpr long kSourcePager = 2;  // on the user's behalf: no focus stealing prevention
+  event.xclient.data.l[0] = kSourcePager;
+  event.xclient.data.l[1] = CurrentTime;
+  const Status sent = XSendEvent(impl_->display.get(), impl_->root, False,
+                                 SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(impl_->display.get());
+  return sent != 0;
 }
 
 bool X11Session::IsShellWindow(WindowId window) const {

@@ -43,6 +43,9 @@ class X11Session {
   // Whether the window is the desktop's own: its background or a panel
   // (_NET_WM_WINDOW_TYPE_DESKTOP or _DOCK).
   bool IsShellWindow(WindowId window) const;
+  // Asks the window manager to activate the window (_NET_ACTIVE_WINDOW), as a
+  // pager would on the user's behalf; false when the request cannot be sent.
+  bool RequestActivation(WindowId window);
   // What the user holds down on the keyboard and the mouse right now.
   HeldInput Held() const;
 

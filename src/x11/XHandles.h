@@ -43,4 +43,27 @@ inline std::vector<long> ReadProperty32(Display* display, Window window, Atom pr
   return std::vector<long>(values, values + count);
 }
 
+// True when the X input focus is on `window` or on a window inside it.
+// Parent chains on real desktops are a handful of windows deep.
+inline bool FocusIsWithin(Display* display, Window root, Window window) {
+  constexpr int kMaxWindowDepth = 64;
+  if (window == 0) return false;
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  for (int depth = 0; depth < kMaxWindowDepth; ++depth) {
+    if (focus == None || focus == PointerRoot || focus == root) return false;
+    if (focus == window) return true;
+    Window parentRoot = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int childCount = 0;
+    const Status queried = XQueryTree(display, focus, &parentRoot, &parent, &children, &childCount);
+    const XFreePtr<Window> freeChildren(children);
+    if (queried == 0) return false;
+    focus = parent;
+  }
+  return false;
+}
+
 }  // namespace vexo::x11

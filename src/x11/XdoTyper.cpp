@@ -10,14 +10,14 @@ extern "C" {
 }
 
 #include "data/Utf8.h"
+#include "x11/XHandles.h"
 
 namespace vexo::x11 {
 
 namespace {
 
-// No pause between the keys of one call: they reach the window together, so
-// the focus cannot move to another window halfway (the caller pauses between
-// calls instead).
+// No pause between the keys of one call, which holds the server meanwhile
+// (the caller pauses between calls instead).
 constexpr useconds_t kKeyDelayMicroseconds = 0;
 
 struct XdoFreer {
@@ -31,22 +31,32 @@ constexpr char kSendFailed[] = "libxdo kon niet alle toetsen versturen";
 }  // namespace
 
 struct XdoTyper::Impl {
+  using Outcome = XdoTyper::Outcome;
   std::unique_ptr<xdo_t, XdoFreer> xdo;
 
-  // Runs `send` with Caps Lock unlocked, and locks it again afterwards:
-  // libxdo clears it with a key press but never sets it back.
+  // Runs `send` with the server held and the focus checked in `window`,
+  // and with Caps Lock unlocked, locking it again afterwards: libxdo clears
+  // it with a key press but never sets it back.
   template <typename Send>
-  std::string WithoutCapsLock(Send send) {
+  Outcome Held(uint64_t window, Send send) {
     Display* display = xdo->xdpy;
+    XGrabServer(display);
+    if (!FocusIsWithin(display, DefaultRootWindow(display), static_cast<Window>(window))) {
+      XUngrabServer(display);
+      XSync(display, False);
+      return {Outcome::Kind::FocusElsewhere, {}};
+    }
     XkbStateRec state{};
     XkbGetState(display, XkbUseCoreKbd, &state);
     const bool capsLocked = (state.locked_mods & LockMask) != 0;
     if (capsLocked) XkbLockModifiers(display, XkbUseCoreKbd, LockMask, 0);
-    XSync(display, False);
     const bool sent = send(xdo.get()) == XDO_SUCCESS;
     if (capsLocked) XkbLockModifiers(display, XkbUseCoreKbd, LockMask, LockMask);
     XSync(display, False);
-    return sent ? std::string() : kSendFailed;
+    XUngrabServer(display);
+    XSync(display, False);
+    if (!sent) return {Outcome::Kind::Failed, kSendFailed};
+    return {};
   }
 };
 
@@ -61,15 +71,15 @@ std::unique_ptr<XdoTyper> XdoTyper::Open() {
 XdoTyper::XdoTyper(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 XdoTyper::~XdoTyper() = default;
 
-std::string XdoTyper::Type(std::u32string_view text) {
+XdoTyper::Outcome XdoTyper::Type(uint64_t window, std::u32string_view text) {
   const std::string utf8 = ToUtf8(text);
-  return impl_->WithoutCapsLock([&](xdo_t* xdo) {
+  return impl_->Held(window, [&](xdo_t* xdo) {
     return xdo_enter_text_window(xdo, CURRENTWINDOW, utf8.c_str(), kKeyDelayMicroseconds);
   });
 }
 
-std::string XdoTyper::TypeTab() {
-  return impl_->WithoutCapsLock([](xdo_t* xdo) {
+XdoTyper::Outcome XdoTyper::TypeTab(uint64_t window) {
+  return impl_->Held(window, [](xdo_t* xdo) {
     return xdo_send_keysequence_window(xdo, CURRENTWINDOW, "Tab", kKeyDelayMicroseconds);
   });
 }

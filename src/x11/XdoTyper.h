@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,13 +21,19 @@ class XdoTyper {
   XdoTyper& operator=(const XdoTyper&) = delete;
 
   // Types the characters themselves (never read as key names), or the Tab
-  // key, into the window that has the input focus; every key is pressed and
-  // released. Caps Lock is unlocked for the duration and locked again
-  // afterwards, so it cannot change what arrives. Characters missing from the
-  // keyboard map should have been given keys first (X11Session::ExtendKeymap).
-  // Returns an empty string on success, otherwise what went wrong.
-  std::string Type(std::u32string_view text);
-  std::string TypeTab();
+  // key, into `window`, which must hold the input focus; every key is
+  // pressed and released. The server is held for the duration, so the focus
+  // cannot move halfway, and nothing is typed when it is elsewhere. Caps Lock
+  // is unlocked for the duration and locked again afterwards, so it cannot
+  // change what arrives. Characters missing from the keyboard map should have
+  // been given keys first (X11Session::ExtendKeymap).
+  struct Outcome {
+    enum class Kind { Typed, FocusElsewhere, Failed };
+    Kind kind = Kind::Typed;
+    std::string error;  // for Failed
+  };
+  Outcome Type(uint64_t window, std::u32string_view text);
+  Outcome TypeTab(uint64_t window);
 
   struct Impl;
 

@@ -90,9 +90,10 @@ TEST_P(DeliveryE2eTest, TheRowGoesToTheApplicationUsedLastNotTheOneVexoStartedFr
 }
 
 TEST_P(DeliveryE2eTest, AWindowThatTakesTheFocusMidRowGetsNothingAndTheRowIsOnTheClipboard) {
-  // The application opens a window of its own, which takes the focus, as
-  // soon as the postcode, the Tab and one letter have arrived.
-  auto application = StartApplication("first", {"--grab-after", "6"});
+  // Another application's window takes the focus as soon as the first key
+  // has arrived in the application used last.
+  auto other = StartApplication("other", {"--title", "vexo-e2e-other"});
+  auto application = StartApplication("first", {"--grab-after", "1"});
   auto vexo = StartVexo();
   TypeIntoActiveWindow("9572");
   Insert();
@@ -100,7 +101,7 @@ TEST_P(DeliveryE2eTest, AWindowThatTakesTheFocusMidRowGetsNothingAndTheRowIsOnTh
       << "typed: " << Visible(ReadFile(Output("first"))) << "\n" << Log();
   std::this_thread::sleep_for(kSettleTime);
   const std::string typed = ReadFile(Output("first"));
-  EXPECT_EQ(ReadFile(dir_.Path() / "first.txt.second"), "") << "the window that took the focus";
+  EXPECT_EQ(ReadFile(Output("other")), "") << "the window that took the focus";
   EXPECT_LT(typed.size(), std::string(kLongRow).size());
   EXPECT_EQ(std::string(kLongRow).substr(0, typed.size()), typed) << "only a beginning of the row";
   EXPECT_EQ(Visible(Clipboard()), Visible(kLongRow));

@@ -23,6 +23,8 @@ namespace {
 constexpr Millis kOwnKeysSettle = 300ms;
 // A new window normally has the focus within this.
 constexpr Millis kFocusOnMapLimit = 3s;
+// How long one activation by hand is given before it is asked again.
+constexpr Millis kHandActivationStep = 500ms;
 
 }  // namespace
 
@@ -61,10 +63,16 @@ std::unique_ptr<Process> DesktopTest::StartActive(
   auto process = desktop_->Start(argv, log, extraEnv);
   if (!desktop_->WaitForActiveProcess(process->Pid(), kFocusOnMapLimit)) {
     // openbox sometimes keeps the focus where it is when a window appears, as
-    // window managers may; the user would then click the new window.
+    // window managers may; the user would then click the new window. On a
+    // loaded machine the window may not even be there yet: ask until it is.
     std::cerr << "note: activating " << argv.at(0) << " by hand\n";
-    desktop_->Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(process->Pid()),
-                   "windowactivate"});
+    WaitUntil(
+        [&] {
+          desktop_->Run({"xdotool", "search", "--onlyvisible", "--pid",
+                         std::to_string(process->Pid()), "windowactivate"});
+          return desktop_->WaitForActiveProcess(process->Pid(), kHandActivationStep);
+        },
+        kStartLimit);
   }
   EXPECT_TRUE(desktop_->WaitForActiveProcess(process->Pid(), kStartLimit))
       << argv.at(0) << " did not become the active window";
@@ -104,6 +112,11 @@ void DesktopTest::TypeIntoActiveWindow(const std::string& utf8) {
   EXPECT_EQ(desktop_->Run({"xdotool", "type", "--delay", "40", utf8}), 0);
   std::this_thread::sleep_for(kOwnKeysSettle);
   session->RestoreKeymap();
+  // Every client, the window manager included, handles the change of the
+  // keyboard map (openbox grabs its keys anew); on a loaded machine that
+  // takes a while, and a user does not press the next key within
+  // microseconds of it either.
+  std::this_thread::sleep_for(kOwnKeysSettle);
 }
 
 }  // namespace vexo::e2e

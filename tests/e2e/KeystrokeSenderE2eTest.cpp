@@ -86,7 +86,9 @@ TEST_P(SenderKeymapE2eTest, AccentsArriveWhenTheEnvironmentSaysCLocale) {
   EXPECT_EQ(Visible(ReceivedAfterDelivery(expected)), Visible(expected));
 }
 
-TEST_P(SenderE2eTest, HeldShiftDoesNotChangeWhatArrives) {
+// Keys the user holds are never released and pressed again for them: the row
+// waits until they let go, and goes to the clipboard if they do not.
+TEST_P(SenderE2eTest, HeldShiftIsWaitedForAndNeverReleased) {
   const std::string expected = "4000\tLiège É";
   StartTarget();
   auto sender = StartSender(expected);
@@ -95,8 +97,23 @@ TEST_P(SenderE2eTest, HeldShiftDoesNotChangeWhatArrives) {
   std::this_thread::sleep_for(200ms);
   ASSERT_EQ(desktop_->Run({"xdotool", "keyup", "Shift_L"}), 0);
   EXPECT_EQ(Visible(ReceivedAfterDelivery(expected)), Visible(expected));
-  // A key held past the limit is never released for the user: that row goes
-  // to the clipboard instead (KeystrokeDeliveryTest).
+
+  // Shift still held when the sender stops waiting for it.
+  StartTarget();
+  sender = StartSender(expected);
+  ASSERT_EQ(desktop_->Run({"xdotool", "keydown", "Shift_L", "key", "Insert"}), 0);
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        return ReadFile(dir_.Path() / "sender.log").find("er bleef een toets ingedrukt") !=
+               std::string::npos;
+      },
+      kDeliveryLimit))
+      << ReadFile(dir_.Path() / "sender.log");
+  ASSERT_EQ(desktop_->Run({"xdotool", "keyup", "Shift_L"}), 0);
+  EXPECT_EQ(Received(), "");
+  const auto clipboard = dir_.Path() / "clipboard.txt";
+  desktop_->Run({"sh", "-c", "xclip -o -selection clipboard > '" + clipboard.string() + "'"});
+  EXPECT_EQ(Visible(ReadFile(clipboard)), Visible(expected));
 }
 
 TEST_P(SenderE2eTest, NothingIsTypedWhenThePreviousWindowIsGone) {

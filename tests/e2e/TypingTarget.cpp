@@ -4,28 +4,37 @@
 // become visible marks: Tab a tab character, Shift+Tab "<BACKTAB>", Return
 // "<RETURN>".
 //
-//   TypingTarget OUTPUT [--grab-after N] [--stamps]
+//   TypingTarget OUTPUT [--title T] [--grab-after N] [--stamps]
 //
-// With --grab-after, once the text is N characters long the application opens
-// a second window of its own, which takes the focus and records into
-// OUTPUT.second: a program that moves the focus while a row is being typed.
-// With --stamps, every change also adds "<milliseconds since the epoch>
-// <length>" to OUTPUT.stamps, for the latency measurements.
+// With --grab-after, as soon as the text is N characters long the focus moves
+// while a row is typed: on X11 to the window titled "vexo-e2e-other" of
+// another application, which it asks the window manager to activate; on
+// Wayland, where only a window that appears gets the focus, to a second
+// window of its own that records into OUTPUT.second.
+// With --stamps, every change adds "<milliseconds since the epoch> <length>"
+// to OUTPUT.stamps instead, for the latency measurements: writing the whole
+// text safely after every key would cost more than the typing measured.
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSaveFile>
 #include <memory>
+#include <string>
+
+#include "ActivateWindow.h"
 
 namespace {
 
 class RecordingLineEdit : public QLineEdit {
  public:
+  // Without an output path the text is not written (the stamps say enough).
   RecordingLineEdit(const QString& title, const QString& outputPath) {
     setWindowTitle(title);
     resize(400, 40);
+    if (outputPath.isEmpty()) return;
     QObject::connect(this, &QLineEdit::textChanged, [outputPath](const QString& text) {
       QSaveFile file(outputPath);
       if (file.open(QIODevice::WriteOnly)) {
@@ -66,8 +75,11 @@ int main(int argc, char** argv) {
   const QString outputPath = args[1];
   int grabAfter = 0;
   bool stamps = false;
+  QString title = QStringLiteral("vexo-e2e-target");
   for (int i = 2; i < args.size(); ++i) {
-    if (args[i] == QLatin1String("--grab-after") && i + 1 < args.size()) {
+    if (args[i] == QLatin1String("--title") && i + 1 < args.size()) {
+      title = args[++i];
+    } else if (args[i] == QLatin1String("--grab-after") && i + 1 < args.size()) {
       grabAfter = args[++i].toInt();
     } else if (args[i] == QLatin1String("--stamps")) {
       stamps = true;
@@ -77,7 +89,7 @@ int main(int argc, char** argv) {
   }
   const bool grab = grabAfter > 0;
 
-  RecordingLineEdit edit(QStringLiteral("vexo-e2e-target"), outputPath);
+  RecordingLineEdit edit(title, stamps ? QString() : outputPath);
   QFile stampFile(outputPath + QStringLiteral(".stamps"));
   if (stamps) {
     if (!stampFile.open(QIODevice::WriteOnly | QIODevice::Append)) return 2;
@@ -88,13 +100,17 @@ int main(int argc, char** argv) {
     });
   }
   std::unique_ptr<RecordingLineEdit> second;
+  const bool wayland = QGuiApplication::platformName() == QLatin1String("wayland");
   if (grab) {
     QObject::connect(&edit, &QLineEdit::textChanged, [&](const QString& text) {
-      if (second != nullptr || text.size() < grabAfter) return;
+      if (text.size() != grabAfter) return;
+      if (!wayland) {
+        ActivateWindowTitled("vexo-e2e-other");
+        return;
+      }
       second = std::make_unique<RecordingLineEdit>(QStringLiteral("vexo-e2e-target-second"),
                                                    outputPath + QStringLiteral(".second"));
       second->show();
-      second->activateWindow();
     });
   }
   edit.show();
