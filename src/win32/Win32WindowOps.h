@@ -129,9 +129,4 @@ class Win32WindowOps : public WindowOps {
   std::u32string lastMessage_;
 };
 
-// UTF-16 at the Win32 boundary, UTF-32 everywhere else. Unpaired surrogates
-// become U+FFFD.
-std::wstring ToWide(const std::u32string& text);
-std::u32string FromWide(const std::wstring& text);
-
 }  // namespace vexo

@@ -6,20 +6,6 @@
 #include "window/Form1.h"
 #include "window/StartRequest.h"
 
-namespace {
-
-// The data file beside the executable, split by hand: std::filesystem would
-// bring the C++ locale machinery to start-up for one parent_path().
-std::string DataFilePath() {
-  const std::string executable = vexo::ListFileReader::ExecutablePath();
-  const size_t slash = executable.find_last_of("\\/");
-  if (slash == std::string::npos) return vexo::ListFileReader::DataFilePath();
-  return vexo::ListFileReader::DataFilePathFor(std::string_view(executable).substr(0, slash + 1),
-                                               std::string_view(executable).substr(slash + 1));
-}
-
-}  // namespace
-
 // Starts the lookup window; everything else is the window's.
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   // Help and version are answered before anything else is made or opened; a
@@ -38,7 +24,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   auto sender = std::make_unique<vexo::Win32KeystrokeSender>(instance);
   vexo::Win32WindowOps window(instance);
   window.SetKeystrokeSender(std::move(sender));
-  vexo::Form1 form(window, DataFilePath(),
+  vexo::Form1 form(window, vexo::ListFileReader::DataFilePath(),
                    vexo::NumberFormatFromEnvironment());
   if (!form.Form_Initialize()) return 1;  // the message has been shown
 

@@ -11,6 +11,7 @@
 #include "data/VexoError.h"
 #include "support/ListFileBuilder.h"
 #include "support/RecordingKeystrokeSender.h"
+#include "data/Win32Text.h"
 #include "win32/Win32KeystrokeSender.h"
 #include "win32/Win32WindowOps.h"
 // After windows.h, which the window's header brings.
