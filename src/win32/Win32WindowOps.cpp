@@ -377,6 +377,12 @@ int Win32WindowOps::RunMessageLoop() {
 
 // --- Messages ----------------------------------------------------------------
 
+// Only a double-click on a row types it; one below the last row is none.
+void Win32WindowOps::OnRowDoubleClicked() {
+  // The list box has selected the row under the pointer by now.
+  if (std::exchange(doubleClickedRow_, -1) >= 0) events_->List1_DblClick();
+}
+
 void Win32WindowOps::OnUserScroll() {
   if (events_ != nullptr && !ended_) events_->List1_Scroll();
 }
@@ -441,6 +447,14 @@ LRESULT Win32WindowOps::HandleControl(HWND control, UINT message, WPARAM wParam,
     case WM_MOUSEMOVE:
       if (control == text1_) EnsureTooltip();
       break;
+    case WM_LBUTTONDBLCLK:
+      // The list box reports the double-click (LBN_DBLCLK) while it handles
+      // this message, wherever it was, even below the last row.
+      if (control == list1_) {
+        const LRESULT hit = SendMessageW(list1_, LB_ITEMFROMPOINT, 0, lParam);
+        doubleClickedRow_ = HIWORD(hit) == 0 ? static_cast<int>(LOWORD(hit)) : -1;
+      }
+      break;
     case WM_GETOBJECT: {
       // What a screen reader says of the entry and the list; the prompt in the
       // entry is no name, and a list box has none of its own.
@@ -476,7 +490,7 @@ LRESULT Win32WindowOps::HandleWindow(UINT message, WPARAM wParam, LPARAM lParam)
       const UINT code = HIWORD(wParam);
       if (ended_ || events_ == nullptr) break;
       if (control == text1_ && code == EN_CHANGE && !settingText_) events_->Text1_Change();
-      if (control == list1_ && code == LBN_DBLCLK) events_->List1_DblClick();
+      if (control == list1_ && code == LBN_DBLCLK) OnRowDoubleClicked();
       return 0;
     }
     case WM_SIZE:

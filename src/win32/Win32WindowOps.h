@@ -107,6 +107,7 @@ class Win32WindowOps : public WindowOps {
   void UpdateFont();
   void ReportWindowChange();
   void OnUserScroll();
+  void OnRowDoubleClicked();
 
   HWND window_ = nullptr;
   HWND text1_ = nullptr;
@@ -122,6 +123,7 @@ class Win32WindowOps : public WindowOps {
   bool shown_ = false;
   bool ended_ = false;
   bool settingText_ = false;  // EN_CHANGE of our own SetText1Text is reported by it
+  int doubleClickedRow_ = -1;  // the row under the last double-click; -1 below the rows
   std::optional<Reported> lastReported_;
 
   int beepCount_ = 0;

@@ -186,12 +186,29 @@ TEST_F(Win32WindowOpsTest, OnlyTheLeftButtonsDoubleClickRunsTheHandler) {
     SCOPED_TRACE(c.name);
     events.dblClick = 0;
     if (c.realInput)
-      DoubleClickRowWithInput(window.List1(), 1, c.button);
+      DoubleClickAtWithInput(window.List1(), RowCentre(window.List1(), 1), c.button);
     else
       DoubleClickRow(window.List1(), 1, c.button);
     EXPECT_EQ(events.dblClick, c.expected);
     Pump(std::chrono::milliseconds(600));  // longer than the double-click time
   }
+}
+
+// Below the last row there is no row to type: the list box still reports
+// the double-click, and it is no List1_DblClick.
+TEST_F(Win32WindowOpsTest, ADoubleClickBelowTheRowsIsNoDoubleClickOnARow) {
+  window.List1Clear();
+  window.List1AddItem(U"1000 Brussel");
+  window.List1AddItem(U"1000 Bruxelles");
+  SetForegroundWindow(window.Window());
+  DoubleClickAt(window.List1(), BelowTheRows(window.List1()));
+  EXPECT_EQ(events.dblClick, 0) << "messages";
+  Pump(std::chrono::milliseconds(600));
+  DoubleClickAtWithInput(window.List1(), BelowTheRows(window.List1()));
+  EXPECT_EQ(events.dblClick, 0) << "input";
+  Pump(std::chrono::milliseconds(600));
+  DoubleClickAtWithInput(window.List1(), RowCentre(window.List1(), 1));
+  EXPECT_EQ(events.dblClick, 1) << "a row still counts afterwards";
 }
 
 TEST_F(Win32WindowOpsTest, SizeSettersRunTheResizeOnceAndTheLimitsHold) {
@@ -343,6 +360,17 @@ TEST_F(Win32Form1Test, ADoubleClickSendsTheClickedRow) {
   EXPECT_EQ(sent[0], KeystrokeSequence({Keystroke::Text(U"5537"), Keystroke::Tab(),
                                         Keystroke::Text(U"Anhée")}));
   EXPECT_EQ(window.GetWindowState(), WindowState::Minimized);
+}
+
+TEST_F(Win32Form1Test, ADoubleClickBelowTheRowsSendsNothing) {
+  Start();
+  PostChars(window.Text1(), L"1000");
+  ASSERT_EQ(window.List1ListCount(), 2);
+  DoubleClickAt(window.List1(), BelowTheRows(window.List1()));
+  Pump(std::chrono::milliseconds(600));
+  DoubleClickAtWithInput(window.List1(), BelowTheRows(window.List1()));
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(window.GetWindowState(), WindowState::Normal);
 }
 
 TEST_F(Win32Form1Test, TheListFollowsTheWindowAndScrollingLoadsTheRest) {
