@@ -109,6 +109,9 @@ Win32WindowOps::~Win32WindowOps() {
 
 void Win32WindowOps::SetKeystrokeSender(std::unique_ptr<KeystrokeSender> sender) {
   sender_ = std::move(sender);
+  // Giving Text1 the focus has already activated the window, before there
+  // was a sender to tell.
+  if (sender_ != nullptr && GetActiveWindow() == window_) sender_->RememberPreviousApplication();
 }
 
 void Win32WindowOps::SetEvents(WindowEvents* events) {
@@ -509,6 +512,7 @@ LRESULT Win32WindowOps::HandleWindow(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) break;
       // The application the user comes from is where the next row goes.
+      activatedFrom_ = reinterpret_cast<HWND>(lParam);
       if (sender_ != nullptr) sender_->RememberPreviousApplication();
       if (!HIWORD(wParam)) {  // not minimised: the focus goes back to a control
         const HWND focus = GetFocus();

@@ -1,7 +1,7 @@
 #include "data/ListFileReader.h"
 #include "search/NumberFormat.h"
 #include "win32/Win32CommandLine.h"
-#include "win32/Win32KeystrokeSender.h"
+#include "win32/Win32Delivery.h"
 #include "win32/Win32WindowOps.h"
 #include "window/Form1.h"
 #include "window/StartRequest.h"
@@ -20,10 +20,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     case vexo::StartRequest::Window:
       break;
   }
-  // The sender starts first: the window active before ours is where rows go.
-  auto sender = std::make_unique<vexo::Win32KeystrokeSender>(instance);
   vexo::Win32WindowOps window(instance);
-  window.SetKeystrokeSender(std::move(sender));
+  // Before the window is shown: its first activation learns where rows go.
+  window.SetKeystrokeSender(vexo::MakeWin32Delivery(window, instance));
   vexo::Form1 form(window, vexo::ListFileReader::DataFilePath(),
                    vexo::NumberFormatFromEnvironment());
   if (!form.Form_Initialize()) return 1;  // the message has been shown
