@@ -17,7 +17,10 @@ PACKAGES=(
   # libraries, and the headless sway session of the end-to-end tests
   qt6-wayland libwayland-dev libwayland-bin libxkbcommon-dev sway wtype grim
   locales
-  # the Windows program's icon, drawn from packaging/vexo.svg
+  # the Windows build: the MinGW-w64 cross compiler, GoogleTest's sources built
+  # with it, Wine to run the tests, and the Windows program's icon, drawn from
+  # packaging/vexo.svg
+  g++-mingw-w64-x86-64-posix googletest wine wine64
   librsvg2-bin icoutils
   # the Debian package: manual pages, dependencies from the binaries, and the
   # checks of the package, its menu entry and its AppStream metadata
