@@ -13,7 +13,8 @@ namespace {
 constexpr char kInputRefused[] = "Windows liet niet alle toetsen door";
 
 // The longest wait for the target to read a character. A target that takes
-// longer is busy: the keys wait in its queue, in order, and typing goes on.
+// longer is busy, or its control never paints: the keys wait in its queue, in
+// order, and typing goes on.
 constexpr std::chrono::milliseconds kReadTimeout{300};
 
 // DWMWA_CLOAKED: windows on another virtual desktop, or suspended store apps,
@@ -90,15 +91,11 @@ bool ForegroundInfo(HWND& foreground, GUITHREADINFO& info) {
 // its input: a spot of the focused control is marked for painting, and the
 // wait lasts until it has been painted. Each turn sends the target an empty
 // message, which lets it run and returns when it next reads its queue;
-// messages sent to our windows meanwhile are answered.
-void WaitUntilRead(DeliveryTarget target) {
-  HWND foreground = nullptr;
-  GUITHREADINFO info{};
-  const HWND reader = ForegroundInfo(foreground, info) && info.hwndFocus != nullptr
-                          ? info.hwndFocus
-                          : reinterpret_cast<HWND>(static_cast<uintptr_t>(target));
+// messages sent to our windows meanwhile are answered. False when the target
+// did not paint in time.
+bool WaitUntilRead(HWND reader) {
   const RECT spot{0, 0, 1, 1};
-  if (!InvalidateRect(reader, &spot, FALSE)) return;
+  if (!InvalidateRect(reader, &spot, FALSE)) return true;
   const auto end = std::chrono::steady_clock::now() + kReadTimeout;
   while (GetUpdateRect(reader, nullptr, FALSE)) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -107,8 +104,9 @@ void WaitUntilRead(DeliveryTarget target) {
     if (left.count() <= 0 ||
         SendMessageTimeoutW(reader, WM_NULL, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG,
                             static_cast<UINT>(left.count()), &answer) == 0)
-      return;
+      return false;
   }
+  return true;
 }
 
 size_t PieceLength(const Keystroke& piece) {
@@ -214,13 +212,16 @@ bool Win32Backend::TargetReady(DeliveryTarget target) {
   const HWND window = AsWindow(target);
   HWND foreground = nullptr;
   GUITHREADINFO info{};
+  focus_ = nullptr;
   if (window == nullptr || !IsWindow(window) || !ForegroundInfo(foreground, info)) return false;
   if (GetAncestor(foreground, GA_ROOT) != window) return false;
   // Keys go to the focus; with a menu open or the frame being dragged, they
   // would go to the menu or the drag.
   constexpr DWORD kBusy = GUI_INMENUMODE | GUI_INMOVESIZE | GUI_POPUPMENUMODE | GUI_SYSTEMMENUMODE;
-  return info.hwndFocus != nullptr && GetAncestor(info.hwndFocus, GA_ROOT) == window &&
-         (info.flags & kBusy) == 0;
+  const bool ready = info.hwndFocus != nullptr && GetAncestor(info.hwndFocus, GA_ROOT) == window &&
+                     (info.flags & kBusy) == 0;
+  focus_ = ready ? info.hwndFocus : nullptr;
+  return ready;
 }
 
 HeldInput Win32Backend::Held() {
@@ -252,7 +253,10 @@ StepResult Win32Backend::TypeStep(DeliveryTarget target, const Keystroke& piece,
     return StepResult::Failed(kInputRefused);
   }
   ++progress.typed;
-  WaitUntilRead(target);
+  // The delivery found the target ready just before this step. A control
+  // that did not paint in time once is not waited for again: it may never.
+  const HWND reader = focus_ != nullptr ? focus_ : AsWindow(target);
+  if (reader != unpainted_ && !WaitUntilRead(reader)) unpainted_ = reader;
   return progress.typed == length ? StepResult::Done()
                                   : StepResult::Again(std::chrono::milliseconds(0));
 }

@@ -20,11 +20,12 @@ namespace vexo {
 // The target is learnt each time our window is activated: the window that
 // lost the activation (its top-level window), unless that is ours or the
 // shell's; else the window of another program in front of all others but
-// ours (FrontWindowOfAnotherProgram). Characters go in as KEYEVENTF_UNICODE input and the Tab as
-// VK_TAB, so that neither the keyboard layout nor Caps Lock changes what
-// arrives; one character at a time, and the target reads each before the next
-// is sent, so that a window it opens on reading one (a dialog) gets none of
-// the rest: the delivery checks the target before every character.
+// ours (FrontWindowOfAnotherProgram). Characters go in as KEYEVENTF_UNICODE
+// input and the Tab as VK_TAB, so that neither the keyboard layout nor Caps
+// Lock changes what arrives; one character at a time, and the target reads
+// each before the next is sent, so that a window it opens on reading one (a
+// dialog) gets none of the rest: the delivery checks the target before every
+// character.
 class Win32Backend : public DeliveryBackend {
  public:
   // `lostActivation` tells the window that lost the activation when ours was
@@ -51,6 +52,8 @@ class Win32Backend : public DeliveryBackend {
  private:
   std::function<HWND()> lostActivation_;
   HWND target_ = nullptr;
+  HWND focus_ = nullptr;      // the target's focus when it was last found ready
+  HWND unpainted_ = nullptr;  // a focus that did not paint in time: not waited for
   std::optional<INPUT> pressed_;  // a key we pressed and could not release yet
 };
 
