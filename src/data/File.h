@@ -14,8 +14,10 @@ namespace vexo {
 
 #ifdef _WIN32
 inline constexpr char kPathSeparator = '\\';
+inline constexpr char kPathSeparators[] = "\\/";  // what separates folders in a path
 #else
 inline constexpr char kPathSeparator = '/';
+inline constexpr char kPathSeparators[] = "/";
 #endif
 
 // A file opened for reading only. Reads go to the file each time, so a file

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <utility>
 
 #include "data/Cp1252.h"
@@ -52,10 +51,15 @@ std::string ListFileReader::ExecutablePath() {
   return RunningExecutablePath();
 }
 
+// Split by hand: std::filesystem would set up the C++ locale machinery at
+// start-up (on Windows) for one parent_path().
 std::string ListFileReader::DataFilePath() {
-  const std::filesystem::path executable = ExecutablePath();
-  if (executable.empty()) return DataFilePathFor(std::string(".") + kPathSeparator, "Vexo");
-  return DataFilePathFor(executable.parent_path().string(), executable.filename().string());
+  const std::string executable = ExecutablePath();
+  const size_t separator = executable.find_last_of(kPathSeparators);
+  if (separator == std::string::npos)
+    return DataFilePathFor(std::string(".") + kPathSeparator, executable.empty() ? "Vexo" : executable);
+  return DataFilePathFor(std::string_view(executable).substr(0, separator + 1),
+                         std::string_view(executable).substr(separator + 1));
 }
 
 std::string ListFileReader::DataFilePathFor(std::string_view directory,

@@ -2,26 +2,30 @@
 
 #include <windows.h>
 
+#include "data/Utf16.h"
+#include "data/Utf8.h"
+
 namespace vexo {
 
-std::wstring WidenUtf8(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int size = static_cast<int>(utf8.size());
-  const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
-  if (length <= 0) return {};
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), length);
-  return wide;
+// wchar_t holds UTF-16 units on Windows; the copies keep the two types apart.
+static_assert(sizeof(wchar_t) == sizeof(char16_t));
+
+std::wstring ToWide(std::u32string_view text) {
+  const std::u16string units = ToUtf16(text);
+  return std::wstring(units.begin(), units.end());
 }
 
-std::string NarrowToUtf8(const wchar_t* wide, size_t count) {
-  if (count == 0) return {};
-  const int size = static_cast<int>(count);
-  const int length = WideCharToMultiByte(CP_UTF8, 0, wide, size, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return {};
-  std::string utf8(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide, size, utf8.data(), length, nullptr, nullptr);
-  return utf8;
+std::u32string FromWide(std::wstring_view wide) {
+  return FromUtf16(std::u16string(wide.begin(), wide.end()));
+}
+
+std::wstring WidenUtf8(std::string_view utf8) {
+  const auto text = FromUtf8(utf8);
+  return text ? ToWide(*text) : std::wstring();
+}
+
+std::string NarrowToUtf8(std::wstring_view wide) {
+  return ToUtf8(FromWide(wide));
 }
 
 std::string SystemErrorText(unsigned long error) {
@@ -29,7 +33,7 @@ std::string SystemErrorText(unsigned long error) {
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string reason = length > 0 ? NarrowToUtf8(text, length) : std::string();
+  std::string reason = length > 0 ? NarrowToUtf8(std::wstring_view(text, length)) : std::string();
   LocalFree(text);
   while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ' ||
                              reason.back() == '.'))

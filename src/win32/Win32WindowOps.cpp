@@ -6,8 +6,11 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
+#include "data/Utf16.h"
 #include "data/VexoError.h"
+#include "data/Win32Text.h"
 #include "win32/Win32Accessible.h"
 #include "window/Form1Design.h"
 
@@ -15,38 +18,9 @@ namespace vexo {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"VexoForm1";
-constexpr double kTwipsPerInch = 1440.0;
 constexpr int kText1Id = 1;
 constexpr int kList1Id = 2;
 constexpr int kIconResource = 1;  // IDI of Vexo.rc
-
-bool IsHighSurrogate(wchar_t c) {
-  return c >= 0xD800 && c <= 0xDBFF;
-}
-bool IsLowSurrogate(wchar_t c) {
-  return c >= 0xDC00 && c <= 0xDFFF;
-}
-
-int ClampToInt(double pixels) {
-  if (std::isnan(pixels)) return 0;
-  constexpr double kLimit = 1 << 24;  // far beyond any screen; keeps lround defined
-  return static_cast<int>(std::lround(std::clamp(pixels, -kLimit, kLimit)));
-}
-
-// UTF-16 index of character `index` of `text` (clamped to the end).
-int Utf16Index(const std::wstring& text, int64_t index) {
-  size_t i = 0;
-  for (int64_t character = 0; character < index && i < text.size(); ++character)
-    i += (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) ? 2u : 1u;
-  return static_cast<int>(i);
-}
-
-int32_t CharacterIndex(const std::wstring& text, size_t utf16Index) {
-  int32_t characters = 0;
-  for (size_t i = 0; i < utf16Index && i < text.size(); ++characters)
-    i += (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) ? 2u : 1u;
-  return characters;
-}
 
 std::wstring WindowText(HWND hwnd) {
   const int length = GetWindowTextLengthW(hwnd);
@@ -64,45 +38,16 @@ int16_t ShiftMask() {
   return shift;
 }
 
+// The entry's text as UTF-16 units, for counting characters in it.
+std::u16string Units(const std::wstring& text) {
+  return std::u16string(text.begin(), text.end());
+}
+
 SIZE RectSize(const RECT& rect) {
   return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
 }  // namespace
-
-std::wstring ToWide(const std::u32string& text) {
-  std::wstring wide;
-  wide.reserve(text.size());
-  for (char32_t c : text) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      wide += static_cast<wchar_t>(0xD800 + (c >> 10));
-      wide += static_cast<wchar_t>(0xDC00 + (c & 0x3FF));
-    } else {
-      wide += static_cast<wchar_t>(c);
-    }
-  }
-  return wide;
-}
-
-std::u32string FromWide(const std::wstring& text) {
-  std::u32string result;
-  result.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    const wchar_t c = text[i];
-    if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      result += static_cast<char32_t>(0x10000 + ((char32_t{c} - 0xD800) << 10) +
-                                      (char32_t{text[i + 1]} - 0xDC00));
-      ++i;
-    } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
-      result += U'\uFFFD';
-    } else {
-      result += static_cast<char32_t>(c);
-    }
-  }
-  return result;
-}
 
 Win32WindowOps::Win32WindowOps(HINSTANCE instance) {
   if (instance == nullptr) instance = GetModuleHandleW(nullptr);
@@ -164,6 +109,9 @@ Win32WindowOps::~Win32WindowOps() {
 
 void Win32WindowOps::SetKeystrokeSender(std::unique_ptr<KeystrokeSender> sender) {
   sender_ = std::move(sender);
+  // Giving Text1 the focus has already activated the window, before there
+  // was a sender to tell.
+  if (sender_ != nullptr && GetActiveWindow() == window_) sender_->RememberPreviousApplication();
 }
 
 void Win32WindowOps::SetEvents(WindowEvents* events) {
@@ -192,12 +140,11 @@ bool Win32WindowOps::BringBack() {
 // --- Twips -----------------------------------------------------------------
 
 double Win32WindowOps::TwipsPerPixel() const {
-  const UINT dpi = GetDpiForWindow(window_);
-  return kTwipsPerInch / (dpi > 0 ? dpi : 96.0);
+  return design::TwipsPerPixel(GetDpiForWindow(window_));
 }
 
 int Win32WindowOps::Pixels(double twips) const {
-  return ClampToInt(twips / TwipsPerPixel());
+  return design::PixelsForTwips(twips, TwipsPerPixel());
 }
 
 // The controls sit where the design puts them, at the current DPI; the list's
@@ -279,17 +226,16 @@ void Win32WindowOps::SetText1Text(const std::u32string& text) {
 }
 
 void Win32WindowOps::SetText1SelStart(int32_t caret) {
-  const int at = Utf16Index(WindowText(text1_), std::max(caret, 0));
-  SendMessageW(text1_, EM_SETSEL, static_cast<WPARAM>(at), at);
+  const auto at = Utf16Offset(Units(WindowText(text1_)), static_cast<size_t>(std::max(caret, 0)));
+  SendMessageW(text1_, EM_SETSEL, at, static_cast<LPARAM>(at));
 }
 
 void Win32WindowOps::SetText1SelLength(int32_t length) {
-  const std::wstring text = WindowText(text1_);
+  const std::u16string text = Units(WindowText(text1_));
   DWORD start = 0;
   SendMessageW(text1_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
-  const int64_t wanted = int64_t{CharacterIndex(text, start)} + std::max(length, 0);
-  const int end = Utf16Index(text, wanted);
-  SendMessageW(text1_, EM_SETSEL, start, end);
+  const size_t wanted = CharactersBefore(text, start) + static_cast<size_t>(std::max(length, 0));
+  SendMessageW(text1_, EM_SETSEL, start, static_cast<LPARAM>(Utf16Offset(text, wanted)));
 }
 
 void Win32WindowOps::FocusText1() {
@@ -442,6 +388,12 @@ int Win32WindowOps::RunMessageLoop() {
 
 // --- Messages ----------------------------------------------------------------
 
+// Only a double-click on a row types it; one below the last row is none.
+void Win32WindowOps::OnRowDoubleClicked() {
+  // The list box has selected the row under the pointer by now.
+  if (std::exchange(doubleClickedRow_, -1) >= 0) events_->List1_DblClick();
+}
+
 void Win32WindowOps::OnUserScroll() {
   if (events_ != nullptr && !ended_) events_->List1_Scroll();
 }
@@ -506,6 +458,14 @@ LRESULT Win32WindowOps::HandleControl(HWND control, UINT message, WPARAM wParam,
     case WM_MOUSEMOVE:
       if (control == text1_) EnsureTooltip();
       break;
+    case WM_LBUTTONDBLCLK:
+      // The list box reports the double-click (LBN_DBLCLK) while it handles
+      // this message, wherever it was, even below the last row.
+      if (control == list1_) {
+        const LRESULT hit = SendMessageW(list1_, LB_ITEMFROMPOINT, 0, lParam);
+        doubleClickedRow_ = HIWORD(hit) == 0 ? static_cast<int>(LOWORD(hit)) : -1;
+      }
+      break;
     case WM_GETOBJECT: {
       // What a screen reader says of the entry and the list; the prompt in the
       // entry is no name, and a list box has none of its own.
@@ -541,7 +501,7 @@ LRESULT Win32WindowOps::HandleWindow(UINT message, WPARAM wParam, LPARAM lParam)
       const UINT code = HIWORD(wParam);
       if (ended_ || events_ == nullptr) break;
       if (control == text1_ && code == EN_CHANGE && !settingText_) events_->Text1_Change();
-      if (control == list1_ && code == LBN_DBLCLK) events_->List1_DblClick();
+      if (control == list1_ && code == LBN_DBLCLK) OnRowDoubleClicked();
       return 0;
     }
     case WM_SIZE:
@@ -560,6 +520,7 @@ LRESULT Win32WindowOps::HandleWindow(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) break;
       // The application the user comes from is where the next row goes.
+      activatedFrom_ = reinterpret_cast<HWND>(lParam);
       if (sender_ != nullptr) sender_->RememberPreviousApplication();
       if (!HIWORD(wParam)) {  // not minimised: the focus goes back to a control
         const HWND focus = GetFocus();

@@ -66,6 +66,10 @@ class Win32WindowOps : public WindowOps {
   void EndProgram() override;
   void SendKeys(const KeystrokeSequence& keys) override;
 
+  // The window that lost the activation when ours was last activated, as
+  // WM_ACTIVATE named it; often none when another program had it.
+  HWND ActivatedFrom() const { return activatedFrom_; }
+
   // The window and its controls, for tests that drive it with real messages.
   HWND Window() const { return window_; }
   HWND Text1() const { return text1_; }
@@ -110,6 +114,7 @@ class Win32WindowOps : public WindowOps {
   void UpdateFont();
   void ReportWindowChange();
   void OnUserScroll();
+  void OnRowDoubleClicked();
 
   HWND window_ = nullptr;
   HWND text1_ = nullptr;
@@ -125,16 +130,13 @@ class Win32WindowOps : public WindowOps {
   bool shown_ = false;
   bool ended_ = false;
   bool settingText_ = false;  // EN_CHANGE of our own SetText1Text is reported by it
+  HWND activatedFrom_ = nullptr;
+  int doubleClickedRow_ = -1;  // the row under the last double-click; -1 below the rows
   std::optional<Reported> lastReported_;
 
   int beepCount_ = 0;
   int messageBoxCount_ = 0;
   std::u32string lastMessage_;
 };
-
-// UTF-16 at the Win32 boundary, UTF-32 everywhere else. Unpaired surrogates
-// become U+FFFD.
-std::wstring ToWide(const std::u32string& text);
-std::u32string FromWide(const std::wstring& text);
 
 }  // namespace vexo

@@ -1,6 +1,7 @@
 #include "window/Form1Design.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <string>
 
@@ -80,6 +81,13 @@ Rows MakeSampleRows() {
 }
 
 }  // namespace
+
+int PixelsForTwips(double twips, double twipsPerPixel) {
+  const double pixels = twips / twipsPerPixel;
+  if (std::isnan(pixels)) return 0;
+  constexpr double kLimit = 1 << 24;  // keeps lround defined
+  return static_cast<int>(std::lround(std::clamp(pixels, -kLimit, kLimit)));
+}
 
 const std::array<std::u32string, kInitialRowCount>& InitialRows(DataList list) {
   static const Rows complete = MakeInitialRows();

@@ -28,6 +28,14 @@ inline constexpr char32_t kList1AccessibleDescription[] =
     U"Pijltjes omhoog en omlaag kiezen een rij. Insert of dubbelklikken typt het "
     U"postnummer, een Tab en de gemeente in het programma dat u daarvoor gebruikte.";
 
+// Twips are 1/1440 inch; a pixel is 1/dpi inch (96 where the system tells none).
+inline constexpr double kTwipsPerInch = 1440;
+constexpr double TwipsPerPixel(double dotsPerInch) {
+  return kTwipsPerInch / (dotsPerInch > 0 ? dotsPerInch : 96.0);
+}
+// The nearest whole number of pixels, kept far beyond any screen's size.
+int PixelsForTwips(double twips, double twipsPerPixel);
+
 inline constexpr double kMaxOuterWidth = 4815;
 inline constexpr double kMinOuterHeight = 2000;
 inline constexpr double kListHeightMargin = 1110;  // outer height less list height

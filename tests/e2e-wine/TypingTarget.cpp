@@ -2,7 +2,10 @@
 // multi-line EDIT (so a Tab arrives as a character) that, like real
 // applications, gives the edit the focus back whenever the window is
 // activated, and writes the edit's text to a file (UTF-8) after every change.
-//   TypingTarget.exe <output file>
+//   TypingTarget.exe OUTPUT [--title TITLE] [--grab-after N]
+// --grab-after N: once N characters have arrived, a second window of its own
+// ("TITLE - grab", writing to OUTPUT.grab) takes the focus, as a program does
+// that opens a dialog while the user types.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -10,47 +13,78 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <string>
 
 namespace {
 
-HWND edit = nullptr;
-std::wstring outputPath;
+struct Recorder {
+  HWND window = nullptr;
+  HWND edit = nullptr;
+  std::wstring outputPath;
+};
 
-void WriteText() {
-  const int length = GetWindowTextLengthW(edit);
+Recorder target;
+Recorder grab;
+int grabAfter = 0;  // 0: never
+
+void WriteText(const Recorder& recorder) {
+  const int length = GetWindowTextLengthW(recorder.edit);
   std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  GetWindowTextW(edit, text.data(), length + 1);
+  GetWindowTextW(recorder.edit, text.data(), length + 1);
   text.resize(static_cast<size_t>(length));
   const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
   std::string utf8(static_cast<size_t>(bytes), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.data(), length, utf8.data(), bytes, nullptr, nullptr);
   // Written whole to a side file and renamed, so a reader never sees half of it.
-  const std::wstring partial = outputPath + L".part";
+  const std::wstring partial = recorder.outputPath + L".part";
   FILE* file = _wfopen(partial.c_str(), L"wb");
   if (file == nullptr) return;
   fwrite(utf8.data(), 1, utf8.size(), file);
   fclose(file);
-  MoveFileExW(partial.c_str(), outputPath.c_str(), MOVEFILE_REPLACE_EXISTING);
+  MoveFileExW(partial.c_str(), recorder.outputPath.c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+Recorder* RecorderOf(HWND hwnd) {
+  if (hwnd == target.window) return &target;
+  if (hwnd == grab.window) return &grab;
+  return nullptr;
 }
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  Recorder* recorder = RecorderOf(hwnd);
   switch (message) {
     case WM_SIZE:
-      MoveWindow(edit, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+      if (recorder != nullptr) MoveWindow(recorder->edit, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
       return 0;
     case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE) SetFocus(edit);
+      if (recorder != nullptr && LOWORD(wParam) != WA_INACTIVE) SetFocus(recorder->edit);
       return 0;
     case WM_COMMAND:
-      if (reinterpret_cast<HWND>(lParam) == edit && HIWORD(wParam) == EN_CHANGE) WriteText();
+      if (recorder == nullptr || reinterpret_cast<HWND>(lParam) != recorder->edit ||
+          HIWORD(wParam) != EN_CHANGE)
+        return 0;
+      WriteText(*recorder);
+      if (recorder == &target && grabAfter > 0 && GetWindowTextLengthW(target.edit) >= grabAfter &&
+          !IsWindowVisible(grab.window)) {
+        ShowWindow(grab.window, SW_SHOW);
+        SetForegroundWindow(grab.window);
+        SetFocus(grab.edit);
+      }
       return 0;
     case WM_DESTROY:
-      PostQuitMessage(0);
+      if (hwnd == target.window) PostQuitMessage(0);
       return 0;
     default:
       return DefWindowProcW(hwnd, message, wParam, lParam);
   }
+}
+
+void Create(Recorder& recorder, HINSTANCE instance, const std::wstring& title, int x, int y) {
+  recorder.window = CreateWindowW(L"VexoTypingTarget", title.c_str(), WS_OVERLAPPEDWINDOW, x, y,
+                                  400, 200, nullptr, nullptr, instance, nullptr);
+  recorder.edit = CreateWindowW(L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN,
+                                0, 0, 400, 200, recorder.window, nullptr, instance, nullptr);
 }
 
 }  // namespace
@@ -59,19 +93,23 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   int argc = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   if (argv == nullptr || argc < 2) return 2;
-  outputPath = argv[1];
+  target.outputPath = argv[1];
+  std::wstring title = L"Typing target";
+  for (int i = 2; i + 1 < argc; i += 2) {
+    if (std::wcscmp(argv[i], L"--title") == 0) title = argv[i + 1];
+    if (std::wcscmp(argv[i], L"--grab-after") == 0) grabAfter = _wtoi(argv[i + 1]);
+  }
+  grab.outputPath = target.outputPath + L".grab";
   LocalFree(argv);
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = WindowProc;
   windowClass.hInstance = instance;
   windowClass.lpszClassName = L"VexoTypingTarget";
   RegisterClassW(&windowClass);
-  HWND window = CreateWindowW(L"VexoTypingTarget", L"Typing target", WS_OVERLAPPEDWINDOW, 400, 300,
-                              400, 200, nullptr, nullptr, instance, nullptr);
-  edit = CreateWindowW(L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN, 0, 0,
-                       400, 200, window, nullptr, instance, nullptr);
-  ShowWindow(window, show);
-  SetFocus(edit);
+  Create(target, instance, title, 400, 300);
+  if (grabAfter > 0) Create(grab, instance, title + L" - grab", 450, 350);
+  ShowWindow(target.window, show);
+  SetFocus(target.edit);
   MSG message{};
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     TranslateMessage(&message);

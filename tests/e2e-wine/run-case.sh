@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # One end-to-end case of Vexo.exe under Wine, on a desktop and in a Wine
-# prefix of its own: a target program is active, Vexo starts, the user picks a
-# row, and the target must receive exactly that row (or nothing, with the
-# reason shown, when it has gone).
-#   run-case.sh BIN_DIR CASE      CASE: insert | dblclick | capslock | closed
+# prefix of its own, with one core kept busy: target programs record what
+# they receive, Vexo starts, the user picks a row, and the row must arrive
+# whole in the right program, or nowhere and whole on the clipboard.
+#   run-case.sh BIN_DIR CASE
+# CASE: insert | dblclick | capslock   the row arrives in the program used before
+#       switch    the user went to another program before summoning Vexo: there
+#       grab      the target opens a window of its own after the first character
+#       below     a double-click below the rows sends nothing
+#       closed    the target has gone before the row is chosen
+#       giveup    the target goes while the row waits for a key to be let go of
 set -euo pipefail
 bin=$(cd "$1" && pwd)
 case_name=$2
@@ -14,6 +20,9 @@ start_virtual_desktop 1024x768
 export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
 wineboot -i >/dev/null 2>&1 || true
 trap 'wineserver -k 2>/dev/null || true; cleanup' EXIT
+# The load: a busy loop on one of the cores, for the whole case.
+sh -c 'while :; do :; done' &
+pids+=($!)
 
 fail() { echo "FAIL ($case_name): $*" >&2; import -window root "$work/../vexo-e2e-wine-$case_name.png" 2>/dev/null || true; exit 1; }
 
@@ -27,58 +36,133 @@ wait_window() {  # name -> window id
   return 1
 }
 
-# The target first: it is the application used before Vexo.
+# A target program with its title, at its own place on the screen; more
+# arguments go to TypingTarget.exe. Sets `target_pid` and `target_window`.
+start_target() {  # title output x y [arguments...]
+  local title=$1 output=$2 x=$3 y=$4
+  shift 4
+  wine "$bin/TypingTarget.exe" "$output" --title "$title" "$@" &
+  target_pid=$!
+  pids+=("$target_pid")
+  target_window=$(wait_window "^$title\$") || fail "$title did not appear"
+  xdotool windowmove "$target_window" "$x" "$y"
+}
+
+activate() {
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+  # Wine follows the window manager a moment later.
+  sleep 0.5
+}
+
+start_vexo() {
+  wine "$bin/Vexo.exe" &
+  pids+=($!)
+  vexo=$(wait_window "^Belgische postnummers$") || fail "Vexo did not appear"
+  activate "$vexo"
+}
+
+# Waits until `file` holds `expected`; fails early when Vexo gives up.
+expect_row() {  # file expected
+  for _ in $(seq 200); do
+    [[ -f $1 && "$(cat "$1")" == "$2" ]] && break
+    xdotool search --onlyvisible --name "^Vexo\$" >/dev/null 2>&1 && fail "Vexo gave up (see the screenshot)"
+    sleep 0.05
+  done
+  local got
+  got=$(cat "$1" 2>/dev/null || true)
+  [[ "$got" == "$2" ]] || fail "expected '$2', received '$got'"
+  # Nothing more arrives later (a second copy, a stray key).
+  sleep 0.5
+  [[ "$(cat "$1")" == "$2" ]] || fail "more arrived: '$(cat "$1")'"
+}
+
+expect_nothing() {  # file what
+  [[ ! -s $1 ]] || fail "$2 received '$(cat "$1")'"
+}
+
+# A given-up row: the notice says why, and the clipboard holds the whole row.
+expect_clipboard() {  # expected
+  wait_window "^Vexo$" >/dev/null || fail "no notice was shown"
+  wine "$bin/ReadClipboard.exe" clipboard.txt || fail "the clipboard holds no text"
+  [[ "$(cat clipboard.txt)" == "$1" ]] || fail "the clipboard holds '$(cat clipboard.txt)', not '$1'"
+}
+
 cd "$work"
-wine "$bin/TypingTarget.exe" received.txt &
-target_pid=$!
-pids+=("$target_pid")
-target=$(wait_window "^Typing target$") || fail "the target did not appear"
-xdotool windowactivate --sync "$target" >/dev/null 2>&1 || true
-
-wine "$bin/Vexo.exe" &
-pids+=($!)
-vexo=$(wait_window "^Belgische postnummers$") || fail "Vexo did not appear"
-xdotool windowactivate --sync "$vexo" >/dev/null 2>&1 || true
-sleep 0.5
-
-expected=""
+row_1000=$'1000\tBRUSSEL'
 case $case_name in
   insert)
+    start_target "Target A" a.txt 100 400
+    start_vexo
     xdotool type --delay 40 1000; sleep 0.3; xdotool key Insert
-    expected=$'1000\tBRUSSEL' ;;
+    expect_row a.txt "$row_1000" ;;
   dblclick)
+    start_target "Target A" a.txt 100 400
+    start_vexo
     # "Li" lists 4000 LIÈGE first; the list starts 40 pixels into the client
     # area, so its first row is at about 48.
     xdotool type --delay 40 Li; sleep 0.3
     xdotool mousemove --window "$vexo" 60 48 click --repeat 2 --delay 60 1
-    expected=$'4000\tLIÈGE' ;;
+    expect_row a.txt $'4000\tLIÈGE' ;;
   capslock)
     # Lower-case letters arrive as lower case whatever Caps Lock says.
+    start_target "Target A" a.txt 100 400
+    start_vexo
     xdotool key Caps_Lock; sleep 0.2
     xdotool type --delay 40 Lil; sleep 0.3; xdotool key Insert
-    expected=$'2040\tLillo' ;;
+    expect_row a.txt $'2040\tLillo' ;;
+  switch)
+    # The two overlap, as windows on a desktop do: Wine reorders its windows
+    # when one uncovers another, not on every activation.
+    start_target "Target A" a.txt 100 400
+    a=$target_window
+    start_target "Target B" b.txt 300 460
+    b=$target_window
+    activate "$a"
+    start_vexo
+    activate "$b"
+    xdotool type --delay 40 xyz; sleep 0.2  # the user works in B
+    activate "$vexo"
+    xdotool type --delay 40 1000; sleep 0.3; xdotool key Insert
+    expect_row b.txt "xyz$row_1000"
+    expect_nothing a.txt "A, left before B," ;;
+  grab)
+    start_target "Target A" a.txt 100 400 --grab-after 1
+    start_vexo
+    xdotool type --delay 40 1000; sleep 0.3; xdotool key Insert
+    expect_clipboard "$row_1000"
+    expect_nothing a.txt.grab "the window that took the focus"
+    got=$(cat a.txt)
+    [[ -n $got && "$row_1000" == "$got"* && "$got" != "$row_1000" ]] ||
+      fail "the target received '$got', not a beginning of the row" ;;
+  below)
+    start_target "Target A" a.txt 100 400
+    start_vexo
+    # "1000" lists two rows; the list's room ends far below them.
+    xdotool type --delay 40 1000; sleep 0.3
+    xdotool mousemove --window "$vexo" 60 150 click --repeat 2 --delay 60 1
+    sleep 1
+    expect_nothing a.txt "the target"
+    xdotool search --onlyvisible --name "^Vexo\$" >/dev/null 2>&1 && fail "a notice was shown" ;;
   closed)
+    start_target "Target A" a.txt 100 400
+    start_vexo
     kill -9 "$target_pid"; wait "$target_pid" 2>/dev/null || true
     sleep 0.5
-    xdotool windowactivate --sync "$vexo" >/dev/null 2>&1 || true
+    activate "$vexo"
     xdotool type --delay 40 1000; sleep 0.3; xdotool key Insert
-    # Nothing can be typed: a notice says why, and takes no focus.
-    wait_window "^Vexo$" >/dev/null || fail "no notice was shown"
-    [[ ! -s received.txt ]] || fail "the target received '$(cat received.txt)'"
-    echo "ok ($case_name): nothing typed, notice shown"
-    exit 0 ;;
+    expect_clipboard "$row_1000"
+    expect_nothing a.txt "the target" ;;
+  giveup)
+    # Alt held with the Insert: the row waits for the user to let go, and
+    # meanwhile the target goes.
+    start_target "Target A" a.txt 100 400
+    start_vexo
+    xdotool type --delay 40 1000; sleep 0.3
+    xdotool keydown Alt_L key Insert; sleep 0.5
+    kill -9 "$target_pid"; wait "$target_pid" 2>/dev/null || true
+    expect_clipboard "$row_1000"
+    xdotool keyup Alt_L
+    expect_nothing a.txt "the target" ;;
   *) fail "unknown case" ;;
 esac
-
-for _ in $(seq 200); do
-  [[ -f received.txt && "$(cat received.txt)" == "$expected" ]] && break
-  # A notice means Vexo gave up: the screenshot shows its reason.
-  xdotool search --onlyvisible --name "^Vexo\$" >/dev/null 2>&1 && fail "Vexo gave up (see the screenshot)"
-  sleep 0.05
-done
-got=$(cat received.txt 2>/dev/null || true)
-[[ "$got" == "$expected" ]] || fail "expected '$expected', received '$got'"
-# Nothing more arrives later (a second copy, a stray key).
-sleep 0.5
-[[ "$(cat received.txt)" == "$expected" ]] || fail "more arrived: '$(cat received.txt)'"
-echo "ok ($case_name): received '$expected'"
+echo "ok ($case_name)"

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "Win32TestSupport.h"
-#include "win32/Win32KeystrokeSender.h"
+#include "data/Win32Text.h"
+#include "win32/Win32Notice.h"
 #include "win32/Win32WindowOps.h"
 // After windows.h, which the window's header brings.
 #include <oleacc.h>

@@ -36,7 +36,23 @@ void PostKey(HWND target, WORD key) {
   Pump(std::chrono::milliseconds(20));
 }
 
-void DoubleClickRow(HWND list, int row, MouseButton button) {
+POINT RowCentre(HWND list, int row) {
+  RECT rect{};
+  SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect));
+  return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+POINT BelowTheRows(HWND list) {
+  const auto last = SendMessageW(list, LB_GETCOUNT, 0, 0) - 1;
+  RECT row{};
+  SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(std::max<LRESULT>(last, 0)),
+               reinterpret_cast<LPARAM>(&row));
+  RECT client{};
+  GetClientRect(list, &client);
+  return {(client.left + client.right) / 2, std::min(row.bottom + 10, client.bottom - 2)};
+}
+
+void DoubleClickAt(HWND list, POINT point, MouseButton button) {
   struct Messages {
     UINT down, up, doubleClick;
     WPARAM held;
@@ -45,9 +61,7 @@ void DoubleClickRow(HWND list, int row, MouseButton button) {
       button == MouseButton::Left    ? Messages{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, MK_LBUTTON}
       : button == MouseButton::Right ? Messages{WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK, MK_RBUTTON}
                                      : Messages{WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK, MK_MBUTTON};
-  RECT rect{};
-  SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect));
-  const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  const LPARAM at = MAKELPARAM(point.x, point.y);
   PostMessageW(list, messages.down, messages.held, at);
   PostMessageW(list, messages.up, 0, at);
   PostMessageW(list, messages.doubleClick, messages.held, at);
@@ -55,10 +69,7 @@ void DoubleClickRow(HWND list, int row, MouseButton button) {
   Pump(std::chrono::milliseconds(20));
 }
 
-void DoubleClickRowWithInput(HWND list, int row, MouseButton button) {
-  RECT rect{};
-  SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect));
-  POINT at{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+void DoubleClickAtWithInput(HWND list, POINT at, MouseButton button) {
   ClientToScreen(list, &at);
   const DWORD down = button == MouseButton::Left    ? MOUSEEVENTF_LEFTDOWN
                      : button == MouseButton::Right ? MOUSEEVENTF_RIGHTDOWN

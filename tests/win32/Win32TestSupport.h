@@ -21,13 +21,20 @@ void Pump(std::chrono::milliseconds duration = std::chrono::milliseconds(50));
 // Keys and characters as the system delivers them to a control.
 void PostChars(HWND target, const std::wstring& text);
 void PostKey(HWND target, WORD key);
-// The messages a double-click on row `row` of `list` brings: down, up, the
+// Points in the client area of a list box: the middle of row `row`, and a
+// point below the last row (the list must have room for one more).
+POINT RowCentre(HWND list, int row);
+POINT BelowTheRows(HWND list);
+// The messages a double-click at `at` in `list` brings: down, up, the
 // double-click message and up, of the given button.
 enum class MouseButton { Left, Right, Middle };
-void DoubleClickRow(HWND list, int row, MouseButton button = MouseButton::Left);
+void DoubleClickAt(HWND list, POINT at, MouseButton button = MouseButton::Left);
+inline void DoubleClickRow(HWND list, int row, MouseButton button = MouseButton::Left) {
+  DoubleClickAt(list, RowCentre(list, row), button);
+}
 // The same as real input (SendInput): the system makes the double-click
 // message, if any, as it does for a user's clicks.
-void DoubleClickRowWithInput(HWND list, int row, MouseButton button);
+void DoubleClickAtWithInput(HWND list, POINT at, MouseButton button = MouseButton::Left);
 
 // Closes the next message box of this thread with OK and keeps its text.
 class MessageBoxCloser {

@@ -11,7 +11,8 @@
 #include "data/VexoError.h"
 #include "support/ListFileBuilder.h"
 #include "support/RecordingKeystrokeSender.h"
-#include "win32/Win32KeystrokeSender.h"
+#include "data/Win32Text.h"
+#include "win32/Win32Backend.h"
 #include "win32/Win32WindowOps.h"
 // After windows.h, which the window's header brings.
 #include <commctrl.h>
@@ -185,12 +186,29 @@ TEST_F(Win32WindowOpsTest, OnlyTheLeftButtonsDoubleClickRunsTheHandler) {
     SCOPED_TRACE(c.name);
     events.dblClick = 0;
     if (c.realInput)
-      DoubleClickRowWithInput(window.List1(), 1, c.button);
+      DoubleClickAtWithInput(window.List1(), RowCentre(window.List1(), 1), c.button);
     else
       DoubleClickRow(window.List1(), 1, c.button);
     EXPECT_EQ(events.dblClick, c.expected);
     Pump(std::chrono::milliseconds(600));  // longer than the double-click time
   }
+}
+
+// Below the last row there is no row to type: the list box still reports
+// the double-click, and it is no List1_DblClick.
+TEST_F(Win32WindowOpsTest, ADoubleClickBelowTheRowsIsNoDoubleClickOnARow) {
+  window.List1Clear();
+  window.List1AddItem(U"1000 Brussel");
+  window.List1AddItem(U"1000 Bruxelles");
+  SetForegroundWindow(window.Window());
+  DoubleClickAt(window.List1(), BelowTheRows(window.List1()));
+  EXPECT_EQ(events.dblClick, 0) << "messages";
+  Pump(std::chrono::milliseconds(600));
+  DoubleClickAtWithInput(window.List1(), BelowTheRows(window.List1()));
+  EXPECT_EQ(events.dblClick, 0) << "input";
+  Pump(std::chrono::milliseconds(600));
+  DoubleClickAtWithInput(window.List1(), RowCentre(window.List1(), 1));
+  EXPECT_EQ(events.dblClick, 1) << "a row still counts afterwards";
 }
 
 TEST_F(Win32WindowOpsTest, SizeSettersRunTheResizeOnceAndTheLimitsHold) {
@@ -297,8 +315,7 @@ TEST_F(Win32Form1Test, TypingListsMatchingRows) {
 TEST_F(Win32Form1Test, RealKeyboardInputReachesTheEntry) {
   Start();
   ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == window.Window(); }));
-  KeystrokeSequence keys{Keystroke::Text(U"An")};
-  std::vector<INPUT> inputs = InputsFor(keys);
+  std::vector<INPUT> inputs = InputsFor(Keystroke::Text(U"An"));
   ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
   EXPECT_TRUE(PumpUntil([&] { return window.Text1Text() == U"An"; })) << "got something else";
   EXPECT_EQ(window.List1ListCount(), 3);
@@ -344,6 +361,17 @@ TEST_F(Win32Form1Test, ADoubleClickSendsTheClickedRow) {
   EXPECT_EQ(window.GetWindowState(), WindowState::Minimized);
 }
 
+TEST_F(Win32Form1Test, ADoubleClickBelowTheRowsSendsNothing) {
+  Start();
+  PostChars(window.Text1(), L"1000");
+  ASSERT_EQ(window.List1ListCount(), 2);
+  DoubleClickAt(window.List1(), BelowTheRows(window.List1()));
+  Pump(std::chrono::milliseconds(600));
+  DoubleClickAtWithInput(window.List1(), BelowTheRows(window.List1()));
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(window.GetWindowState(), WindowState::Normal);
+}
+
 TEST_F(Win32Form1Test, TheListFollowsTheWindowAndScrollingLoadsTheRest) {
   Start();
   PostChars(window.Text1(), L"9000");
@@ -374,50 +402,41 @@ TEST(Win32Form1StartTest, AMissingDataFileShowsTheMessageAndEnds) {
   EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the loop would stop";
 }
 
-// --- The keystroke sender's input -----------------------------------------------
+// --- What the backend sends ----------------------------------------------------
 
-TEST(Win32KeystrokeInputTest, CharactersAreUnicodeUnitsAndTabIsAKey) {
-  const std::vector<INPUT> inputs =
-      InputsFor({Keystroke::Text(U"1é"), Keystroke::Tab(), Keystroke::Text(U"😀")});
-  ASSERT_EQ(inputs.size(), 10U);
-  const std::vector<WORD> units = {L'1', 0xE9, 0xD83D, 0xDE00};
-  const size_t unitAt[] = {0, 2, 6, 8};
-  for (size_t i = 0; i < units.size(); ++i) {
-    const INPUT& down = inputs[unitAt[i]];
-    const INPUT& up = inputs[unitAt[i] + 1];
-    EXPECT_EQ(down.ki.wScan, units[i]);
-    EXPECT_EQ(down.ki.dwFlags, static_cast<DWORD>(KEYEVENTF_UNICODE));
-    EXPECT_EQ(up.ki.dwFlags, static_cast<DWORD>(KEYEVENTF_UNICODE | KEYEVENTF_KEYUP));
+TEST(Win32InputTest, CharactersAreUnicodeUnitsAndTabIsAKey) {
+  struct Case {
+    const char* name;
+    Keystroke piece;
+    size_t from, count;
+    std::vector<WORD> units;  // 0: VK_TAB
+  };
+  const Case cases[] = {
+      {"whole", Keystroke::Text(U"1é😀"), 0, std::u32string::npos, {L'1', 0xE9, 0xD83D, 0xDE00}},
+      {"one character beyond 16 bits: two units", Keystroke::Text(U"1é😀"), 2, 1, {0xD83D, 0xDE00}},
+      {"from the middle", Keystroke::Text(U"Gent"), 1, 2, {L'e', L'n'}},
+      {"past the end", Keystroke::Text(U"Gent"), 4, 1, {}},
+      {"the Tab", Keystroke::Tab(), 0, 1, {0}},
+      {"the Tab, already typed", Keystroke::Tab(), 1, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<INPUT> inputs = InputsFor(c.piece, c.from, c.count);
+    ASSERT_EQ(inputs.size(), 2 * c.units.size());
+    for (size_t i = 0; i < c.units.size(); ++i) {
+      const INPUT& down = inputs[2 * i];
+      const INPUT& up = inputs[2 * i + 1];
+      if (c.units[i] == 0) {
+        EXPECT_EQ(down.ki.wVk, VK_TAB);
+        EXPECT_EQ(down.ki.dwFlags, 0U);
+        EXPECT_EQ(up.ki.dwFlags, static_cast<DWORD>(KEYEVENTF_KEYUP));
+        continue;
+      }
+      EXPECT_EQ(down.ki.wScan, c.units[i]);
+      EXPECT_EQ(down.ki.dwFlags, static_cast<DWORD>(KEYEVENTF_UNICODE));
+      EXPECT_EQ(up.ki.dwFlags, static_cast<DWORD>(KEYEVENTF_UNICODE | KEYEVENTF_KEYUP));
+    }
   }
-  EXPECT_EQ(inputs[4].ki.wVk, VK_TAB);
-  EXPECT_EQ(inputs[4].ki.dwFlags, 0U);
-  EXPECT_EQ(inputs[5].ki.dwFlags, static_cast<DWORD>(KEYEVENTF_KEYUP));
-}
-
-}  // namespace
-}  // namespace vexo::test
-
-namespace vexo::test {
-namespace {
-
-// With no other application to go back to, the sender types nothing (not into
-// Vexo either) and says why in a notice that does not take the focus.
-TEST(Win32KeystrokeSenderTest, WithoutAPreviousWindowNothingIsTypedAndTheNoticeSaysWhy) {
-  Win32WindowOps window;
-  window.SetKeystrokeSender(std::make_unique<Win32KeystrokeSender>());
-  window.SetText1Text(U"");
-  window.Show();
-  SetForegroundWindow(window.Window());
-  Pump();
-  Win32KeystrokeSender sender;  // made while our own window is in front
-  EXPECT_EQ(sender.Target(), nullptr) << "our own window is never the target";
-  sender.Send({Keystroke::Text(U"1000"), Keystroke::Tab(), Keystroke::Text(U"Brussel")});
-  EXPECT_TRUE(sender.Pending()) << "Send returns before anything is decided";
-  ASSERT_TRUE(PumpUntil([&] { return !sender.Pending(); }));
-  EXPECT_EQ(sender.LastNotice(), L"Vexo heeft niets getypt: er was geen ander venster actief voor Vexo.");
-  Pump(std::chrono::milliseconds(100));
-  EXPECT_EQ(window.Text1Text(), U"") << "nothing was typed into Vexo";
-  EXPECT_EQ(GetForegroundWindow(), window.Window()) << "the notice took no focus";
 }
 
 }  // namespace

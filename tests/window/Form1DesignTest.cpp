@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "window/Form1Design.h"
 
@@ -50,6 +51,19 @@ TEST_P(InitialRowsTest, HelpRowsThenANoticeThatFitsTheList) {
 
 INSTANTIATE_TEST_SUITE_P(BothLists, InitialRowsTest,
                          ::testing::Values(DataList::Complete, DataList::Sample));
+
+TEST(Twips, PixelsAtTheScreensDensity) {
+  EXPECT_DOUBLE_EQ(TwipsPerPixel(96), 15.0);
+  EXPECT_DOUBLE_EQ(TwipsPerPixel(144), 10.0);
+  EXPECT_DOUBLE_EQ(TwipsPerPixel(0), 15.0) << "no density told: 96 dpi";
+  EXPECT_EQ(PixelsForTwips(kMaxOuterWidth, 15.0), 321);  // 4815 / 15
+  EXPECT_EQ(PixelsForTwips(22.4, 15.0), 1);
+  EXPECT_EQ(PixelsForTwips(22.6, 15.0), 2);
+  EXPECT_EQ(PixelsForTwips(-30, 15.0), -2);
+  // Whatever arrives, the result is a number a window accepts.
+  EXPECT_EQ(PixelsForTwips(1e300, 15.0), 1 << 24);
+  EXPECT_EQ(PixelsForTwips(std::numeric_limits<double>::quiet_NaN(), 15.0), 0);
+}
 
 }  // namespace
 }  // namespace vexo::design

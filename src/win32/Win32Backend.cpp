@@ -1,0 +1,272 @@
+#include "win32/Win32Backend.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <string_view>
+
+#include "data/Utf16.h"
+
+namespace vexo {
+namespace {
+
+constexpr char kInputRefused[] = "Windows liet niet alle toetsen door";
+
+// The longest wait for the target to read a character. A target that takes
+// longer is busy, or its control never paints: the keys wait in its queue, in
+// order, and typing goes on.
+constexpr std::chrono::milliseconds kReadTimeout{300};
+
+// DWMWA_CLOAKED: windows on another virtual desktop, or suspended store apps,
+// are listed but not shown.
+constexpr DWORD kDwmCloaked = 14;
+
+bool IsMouseButton(int key) {
+  switch (key) {
+    case VK_LBUTTON: case VK_RBUTTON: case VK_MBUTTON: case VK_XBUTTON1: case VK_XBUTTON2:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void AddUnit(std::vector<INPUT>& inputs, char16_t unit) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wScan = static_cast<WORD>(unit);
+  input.ki.dwFlags = KEYEVENTF_UNICODE;
+  inputs.push_back(input);
+  input.ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+  inputs.push_back(input);
+}
+
+void AddKey(std::vector<INPUT>& inputs, WORD key) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+  inputs.push_back(input);
+  input.ki.dwFlags = KEYEVENTF_KEYUP;
+  inputs.push_back(input);
+}
+
+std::wstring ClassName(HWND hwnd) {
+  wchar_t name[64] = {};
+  const int length = GetClassNameW(hwnd, name, 64);
+  return std::wstring(name, static_cast<size_t>(std::max(length, 0)));
+}
+
+// Loaded on first use: dwmapi is not needed to start Vexo.
+bool IsCloaked(HWND hwnd) {
+  using GetAttribute = HRESULT(WINAPI*)(HWND, DWORD, void*, DWORD);
+  static const GetAttribute getAttribute = [] {
+    HMODULE dwm = LoadLibraryExW(L"dwmapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    return dwm == nullptr ? nullptr
+                          : reinterpret_cast<GetAttribute>(reinterpret_cast<void*>(
+                                GetProcAddress(dwm, "DwmGetWindowAttribute")));
+  }();
+  DWORD cloaked = 0;
+  return getAttribute != nullptr &&
+         SUCCEEDED(getAttribute(hwnd, kDwmCloaked, &cloaked, sizeof(cloaked))) && cloaked != 0;
+}
+
+// A window the user may have typed in: not ours, not the shell's.
+bool IsOtherApplication(HWND root) {
+  return root != nullptr && IsWindow(root) && !IsOwnWindow(root) && !IsShellWindow(root);
+}
+
+// The window that holds the keyboard focus in the foreground, with what its
+// thread is doing; false when there is no foreground window.
+bool ForegroundInfo(HWND& foreground, GUITHREADINFO& info) {
+  foreground = GetForegroundWindow();
+  if (foreground == nullptr) return false;
+  info = GUITHREADINFO{};
+  info.cbSize = sizeof(info);
+  return GetGUIThreadInfo(GetWindowThreadProcessId(foreground, nullptr), &info) != FALSE;
+}
+
+// Waits until the target has read every key sent to it so far, so that a
+// window it opens on reading one (a dialog) has taken the focus before the
+// delivery checks the target again. A window paints only once it has read all
+// its input: a spot of the focused control is marked for painting, and the
+// wait lasts until it has been painted. Each turn sends the target an empty
+// message, which lets it run and returns when it next reads its queue;
+// messages sent to our windows meanwhile are answered. False when the target
+// did not paint in time.
+bool WaitUntilRead(HWND reader) {
+  const RECT spot{0, 0, 1, 1};
+  if (!InvalidateRect(reader, &spot, FALSE)) return true;
+  const auto end = std::chrono::steady_clock::now() + kReadTimeout;
+  while (GetUpdateRect(reader, nullptr, FALSE)) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
+    DWORD_PTR answer = 0;
+    if (left.count() <= 0 ||
+        SendMessageTimeoutW(reader, WM_NULL, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG,
+                            static_cast<UINT>(left.count()), &answer) == 0)
+      return false;
+  }
+  return true;
+}
+
+size_t PieceLength(const Keystroke& piece) {
+  return piece.kind == Keystroke::Kind::Tab ? 1 : piece.text.size();
+}
+
+}  // namespace
+
+bool IsOwnWindow(HWND hwnd) {
+  if (hwnd == nullptr) return false;
+  DWORD process = 0;
+  GetWindowThreadProcessId(hwnd, &process);
+  return process == GetCurrentProcessId();
+}
+
+bool IsShellWindow(HWND hwnd) {
+  if (hwnd == GetDesktopWindow() || hwnd == GetShellWindow()) return true;
+  static constexpr std::wstring_view kShellClasses[] = {
+      L"Shell_TrayWnd",               // the taskbar
+      L"Shell_SecondaryTrayWnd",      // the taskbar on another screen
+      L"Progman",                     // the desktop
+      L"WorkerW",                     // the desktop behind its wallpaper
+      L"DV2ControlHost",              // the Start menu (Windows 7)
+      L"Windows.UI.Core.CoreWindow",  // the Start menu and search (Windows 10 and 11)
+  };
+  const std::wstring name = ClassName(hwnd);
+  return std::find(std::begin(kShellClasses), std::end(kShellClasses), name) !=
+         std::end(kShellClasses);
+}
+
+HWND FrontWindowOfAnotherProgram() {
+  constexpr LONG kNotWorkedIn = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE;
+  for (HWND hwnd = GetTopWindow(nullptr); hwnd != nullptr; hwnd = GetWindow(hwnd, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(hwnd) || IsIconic(hwnd) || !IsOtherApplication(hwnd)) continue;
+    if (GetWindow(hwnd, GW_OWNER) != nullptr) continue;
+    if ((GetWindowLongW(hwnd, GWL_EXSTYLE) & kNotWorkedIn) != 0) continue;
+    if (IsCloaked(hwnd)) continue;
+    return hwnd;
+  }
+  return nullptr;
+}
+
+HeldInput HeldInputNow() {
+  HeldInput held = HeldInput::Nothing;
+  for (int key = 1; key < 256; ++key) {
+    if ((GetAsyncKeyState(key) & 0x8000) == 0) continue;
+    if (!IsMouseButton(key)) return HeldInput::Keys;
+    held = HeldInput::OnlyMouseButtons;
+  }
+  return held;
+}
+
+std::vector<INPUT> InputsFor(const Keystroke& piece, size_t from, size_t count) {
+  std::vector<INPUT> inputs;
+  if (piece.kind == Keystroke::Kind::Tab) {
+    if (from == 0 && count > 0) AddKey(inputs, VK_TAB);
+    return inputs;
+  }
+  if (from >= piece.text.size()) return inputs;
+  for (const char16_t unit : ToUtf16(std::u32string_view(piece.text).substr(from, count)))
+    AddUnit(inputs, unit);
+  return inputs;
+}
+
+// --- Backend -----------------------------------------------------------------
+
+Win32Backend::Win32Backend(std::function<HWND()> lostActivation)
+    : lostActivation_(std::move(lostActivation)) {}
+
+DeliveryTarget Win32Backend::AsTarget(HWND window) {
+  return static_cast<DeliveryTarget>(reinterpret_cast<uintptr_t>(window));
+}
+
+HWND Win32Backend::AsWindow(DeliveryTarget target) {
+  return reinterpret_cast<HWND>(static_cast<uintptr_t>(target));
+}
+
+void Win32Backend::NoteOurWindowActivated() {
+  const HWND from = lostActivation_();
+  if (from != nullptr && IsOwnWindow(from)) {
+    // Back from a window of ours (a message box): the user has not been
+    // anywhere else.
+    if (target_ != nullptr && IsWindow(target_)) return;
+  } else if (from != nullptr) {
+    const HWND root = GetAncestor(from, GA_ROOT);
+    if (IsOtherApplication(root)) {
+      target_ = root;
+      return;
+    }
+  }
+  // The system did not say where the user came from, or it was the shell:
+  // the window a switch leaves right below ours. Walked from the front, ours
+  // skipped, it is found also where ours is not in front yet (Wine brings it
+  // there after the activation).
+  target_ = FrontWindowOfAnotherProgram();
+}
+
+DeliveryTarget Win32Backend::ChooseTarget() {
+  return AsTarget(target_);
+}
+
+bool Win32Backend::TargetReady(DeliveryTarget target) {
+  const HWND window = AsWindow(target);
+  HWND foreground = nullptr;
+  GUITHREADINFO info{};
+  focus_ = nullptr;
+  if (window == nullptr || !IsWindow(window) || !ForegroundInfo(foreground, info)) return false;
+  if (GetAncestor(foreground, GA_ROOT) != window) return false;
+  // Keys go to the focus; with a menu open or the frame being dragged, they
+  // would go to the menu or the drag.
+  constexpr DWORD kBusy = GUI_INMENUMODE | GUI_INMOVESIZE | GUI_POPUPMENUMODE | GUI_SYSTEMMENUMODE;
+  const bool ready = info.hwndFocus != nullptr && GetAncestor(info.hwndFocus, GA_ROOT) == window &&
+                     (info.flags & kBusy) == 0;
+  focus_ = ready ? info.hwndFocus : nullptr;
+  return ready;
+}
+
+HeldInput Win32Backend::Held() {
+  return HeldInputNow();
+}
+
+// Windows hands the foreground back to the previous window when ours is
+// minimised, but not always. Asked once, while the foreground is still ours
+// or nobody's: a window someone else brought to the front since is not ours
+// to push away, and no trick forces the foreground lock.
+bool Win32Backend::ActivateTarget(DeliveryTarget target) {
+  const HWND window = AsWindow(target);
+  if (window == nullptr || !IsWindow(window)) return false;
+  const HWND foreground = GetForegroundWindow();
+  if (foreground != nullptr && !IsOwnWindow(foreground))
+    return GetAncestor(foreground, GA_ROOT) == window;  // in front; its focus may follow
+  return SetForegroundWindow(window) != FALSE;
+}
+
+StepResult Win32Backend::TypeStep(DeliveryTarget target, const Keystroke& piece, PieceMethod,
+                                  PieceProgress& progress) {
+  const size_t length = PieceLength(piece);
+  if (progress.typed >= length) return StepResult::Done();
+  std::vector<INPUT> inputs = InputsFor(piece, progress.typed, 1);
+  const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  if (sent != inputs.size()) {
+    // Every unit is a press and a release: an odd count left a key down.
+    if (sent % 2 == 1) pressed_ = inputs[sent - 1];
+    return StepResult::Failed(kInputRefused);
+  }
+  ++progress.typed;
+  // The delivery found the target ready just before this step. A control
+  // that did not paint in time once is not waited for again: it may never.
+  const HWND reader = focus_ != nullptr ? focus_ : AsWindow(target);
+  if (reader != unpainted_ && !WaitUntilRead(reader)) unpainted_ = reader;
+  return progress.typed == length ? StepResult::Done()
+                                  : StepResult::Again(std::chrono::milliseconds(0));
+}
+
+void Win32Backend::Abandon() {
+  if (!pressed_) return;
+  INPUT release = *pressed_;
+  release.ki.dwFlags |= KEYEVENTF_KEYUP;
+  SendInput(1, &release, sizeof(INPUT));
+  pressed_.reset();
+}
+
+}  // namespace vexo

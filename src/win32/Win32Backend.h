@@ -1,0 +1,83 @@
+#pragma once
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "keystrokes/DeliveryBackend.h"
+
+namespace vexo {
+
+// Typing into the application the user left for Vexo, with SendInput.
+//
+// The target is learnt each time our window is activated: the window that
+// lost the activation (its top-level window), unless that is ours or the
+// shell's; else the window of another program in front of all others but
+// ours (FrontWindowOfAnotherProgram). Characters go in as KEYEVENTF_UNICODE
+// input and the Tab as VK_TAB, so that neither the keyboard layout nor Caps
+// Lock changes what arrives; one character at a time, and the target reads
+// each before the next is sent, so that a window it opens on reading one (a
+// dialog) gets none of the rest: the delivery checks the target before every
+// character.
+class Win32Backend : public DeliveryBackend {
+ public:
+  // `lostActivation` tells the window that lost the activation when ours was
+  // last activated, as WM_ACTIVATE named it: often none when the switch came
+  // from another program.
+  explicit Win32Backend(std::function<HWND()> lostActivation);
+
+  bool CanType() const override { return true; }
+  void NoteOurWindowActivated() override;
+  DeliveryTarget ChooseTarget() override;
+  bool TargetReady(DeliveryTarget target) override;
+  HeldInput Held() override;
+  bool ActivateTarget(DeliveryTarget target) override;
+  StepResult TypeStep(DeliveryTarget target, const Keystroke& piece, PieceMethod method,
+                      PieceProgress& progress) override;
+  void Abandon() override;
+
+  // The window the next row goes to; none before the first activation.
+  HWND Target() const { return target_; }
+
+  static DeliveryTarget AsTarget(HWND window);
+  static HWND AsWindow(DeliveryTarget target);
+
+ private:
+  std::function<HWND()> lostActivation_;
+  HWND target_ = nullptr;
+  HWND focus_ = nullptr;      // the target's focus when it was last found ready
+  HWND unpainted_ = nullptr;  // a focus that did not paint in time: not waited for
+  std::optional<INPUT> pressed_;  // a key we pressed and could not release yet
+};
+
+// Whether `hwnd` (or the top-level window it belongs to) is one of this process.
+bool IsOwnWindow(HWND hwnd);
+
+// Windows of the shell that are never where a row goes: the taskbars, the
+// desktop and the Start menu.
+bool IsShellWindow(HWND hwnd);
+
+// The top-level window of another program that lies highest in the z-order
+// and that a user works in: visible, not minimised, not the shell's, not a
+// tool window, not owned by another, not cloaked, not always on top, not one
+// that never takes the focus. Once ours has been activated and brought to the
+// front, that is the window right below it. None when there is no such window.
+HWND FrontWindowOfAnotherProgram();
+
+// What the user holds down right now, read from the asynchronous key state.
+HeldInput HeldInputNow();
+
+// The input events that type characters [from, from + count) of a text
+// piece, or the Tab: each UTF-16 unit (a surrogate pair as two) as a
+// KEYEVENTF_UNICODE press and release, the Tab as VK_TAB.
+std::vector<INPUT> InputsFor(const Keystroke& piece, size_t from = 0,
+                             size_t count = std::u32string::npos);
+
+}  // namespace vexo
