@@ -410,7 +410,7 @@ class KdeDesktop(Desktop):
         # a container may not grant, and then exec fails; a copy has none.
         kwin = os.path.join(self.dir, "kwin_wayland")
         shutil.copy(which("kwin_wayland"), kwin)
-        self.compositor = self.spawn([kwin, "--virtual", "--no-lockscreen", "--no-global-shortcuts",
+        self.compositor = self.spawn([kwin, "--virtual", "--no-lockscreen", 
                     "--no-kactivities", "--socket", "wayland-0", "--width", "1280", "--height",
                     "800"] + (["--xwayland"] if self.xwayland else []),
                    "kwin", {"WAYLAND_DISPLAY": None, "DISPLAY": None, "QT_QPA_PLATFORM": None})
