@@ -462,9 +462,10 @@ class MutterKeyboard:
         # mutter adds the keyboard to the seat at its first key.
         self.tap(XK_SHIFT_L)
 
-    def press(self, keysym, down):
+    def press(self, keysym, down, pause=True):
         self.session.NotifyKeyboardKeysym(dbus.UInt32(keysym), dbus.Boolean(down))
-        time.sleep(0.02)
+        if pause:
+            time.sleep(0.02)
 
     def tap(self, keysym):
         self.press(keysym, True)

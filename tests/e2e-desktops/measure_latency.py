@@ -1,13 +1,15 @@
 #!/usr/bin/python3
-"""How long Vexo takes on a real desktop from the Insert key to the last
-character of the row in the application used before, for rows of 10 and 48
-characters, typed and pasted. The consent is given once, before timing.
+"""How long Vexo takes on a real desktop from the Insert key (its release,
+which Vexo acts on) to the last character of the row in the application used
+before, for rows of 10 and 48 characters, typed and pasted. The consent is
+given once, before timing.
 
     measure_latency.py gnome|kde --vexo VEXO --mklst VEXO_MKLST [--runs 10]
                        [--layout us]
 
 Prints one sample per line, "DESKTOP CASE MILLISECONDS" (the format of
-scripts/measure-latency.sh), and a summary on stderr."""
+scripts/measure-latency.sh), also the time until the row's first character,
+and a summary on stderr."""
 import argparse
 import statistics
 import sys
@@ -71,18 +73,25 @@ def main():
                     desktop.keyboard.tap(ord(character))
                 desktops.wait_until(lambda: vexo_e2e.accessibility.text(
                     vexo_e2e.accessibility.focused_entry("Vexo")) == typed, 20, "the lookup")
-                began = time.monotonic()
+                # Vexo acts when Insert comes up: the clock starts there.
                 desktop.keyboard.press(XK_INSERT, True)
+                began = time.monotonic()
+                desktop.keyboard.press(XK_INSERT, False, pause=False)
+                first = None
                 while target.text() != row and time.monotonic() - began < ARRIVAL_LIMIT:
+                    if first is None and target.text():
+                        first = (time.monotonic() - began) * 1000
                     time.sleep(0.001)
                 took = (time.monotonic() - began) * 1000
-                desktop.keyboard.press(XK_INSERT, False)
                 if target.text() != row:
                     print("%s: %r arrived instead of %r" % (name, target.text(), row),
                           file=sys.stderr)
                     return 1
                 samples[name].append(took)
                 print("%s %s %.1f" % (args.desktop, name, took), flush=True)
+                # Until the first character: the focus moving back, the rest waiting.
+                print("%s %s-first-character %.1f" % (args.desktop, name, first or took),
+                      flush=True)
     for name, values in samples.items():
         print("%-10s runs %d median %.0f ms p95 %.0f ms" % (
             name, len(values), statistics.median(values), nearest_rank(values, 0.95)),

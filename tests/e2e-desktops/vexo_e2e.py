@@ -52,7 +52,7 @@ CASES = {
 # loaded machine get more.
 ARRIVAL_LIMIT = 15.0
 FOCUS_LIMIT = 20.0
-KWIN_ACTIVATION_LIMIT = 3.0
+ACTIVATION_LIMIT = 3.0
 
 
 class Run:
@@ -80,14 +80,19 @@ class Run:
         if self.vexo is None:
             self.vexo = process
         focused = lambda: self._vexo_gone() or accessibility.focused_entry("Vexo")
-        if self.desktop.name == "kde":
+        # KWin, and now and then GNOME, bring the window back without giving
+        # it the focus (focus stealing prevention: the second start has no
+        # activation token); the user then switches to it.
+        end = time.monotonic() + FOCUS_LIMIT
+        while True:
             try:
-                desktops.wait_until(focused, KWIN_ACTIVATION_LIMIT, "Vexo's focus")
+                desktops.wait_until(focused, ACTIVATION_LIMIT, "Vexo's entry to have the focus")
+                break
             except desktops.DesktopError:
-                # KWin brings the window back but does not always give it the
-                # focus (focus stealing prevention): the user switches to it.
-                self.desktop.keyboard.chord([XK_ALT_L], XK_TAB)
-        desktops.wait_until(focused, FOCUS_LIMIT, "Vexo's entry to have the focus")
+                if time.monotonic() >= end:
+                    raise
+                if target.focused():
+                    self.desktop.keyboard.chord([XK_ALT_L], XK_TAB)
         if self._vexo_gone():
             raise desktops.DesktopError("Vexo ended: " + self.desktop.read_log("vexo"))
 
