@@ -493,6 +493,7 @@ class ConsentDialog:
         frame = accessibility.window("xdg-desktop-portal-gnome", "Remote desktop")
         return cls(frame) if frame is not None else None
 
+    @accessibility.gone_is_none
     def _switch(self):
         roles = (accessibility.Role.CHECK_BOX, accessibility.Role.TOGGLE_BUTTON)
         return next((obj for obj in accessibility.descendants(self.frame)
