@@ -4,7 +4,7 @@ namespace vexo::portal {
 namespace {
 
 std::optional<uint32_t> KeysymWithoutLayout(char32_t c) {
-  if (c >= U'0' && c <= U'9') return static_cast<uint32_t>(c);  // XK_0..XK_9
+  if (c >= U'0' && c <= U'9') return KeysymForCharacter(c);
   return std::nullopt;
 }
 

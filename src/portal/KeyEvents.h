@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "keystrokes/Keystrokes.h"
+#include "keystrokes/Keysyms.h"
 #include "portal/KeyboardLayout.h"
 
 namespace vexo::portal {
@@ -19,9 +20,8 @@ struct KeyEvent {
   bool operator==(const KeyEvent&) const = default;
 };
 
-constexpr uint32_t kTabKeysym = 0xff09;    // XK_Tab
-constexpr uint32_t kLeftControl = 29;      // evdev KEY_LEFTCTRL
-constexpr uint32_t kUsualKeyV = 47;        // evdev KEY_V, where no map says otherwise
+constexpr uint32_t kLeftControl = 29;  // evdev KEY_LEFTCTRL
+constexpr uint32_t kUsualKeyV = 47;    // evdev KEY_V, where no map says otherwise
 
 // The events that type a piece of a row: a press and a release per character
 // (the Tab as XK_Tab). None when a character cannot be pressed on `layout` in

@@ -6,6 +6,8 @@
 #include <bit>
 #include <string>
 
+#include "keystrokes/Keysyms.h"
+
 namespace vexo::portal {
 namespace {
 
@@ -81,8 +83,7 @@ uint32_t KeyboardLayout::KeysymWith(uint32_t keycode, uint32_t depressed, uint32
 }
 
 std::optional<uint32_t> KeyboardLayout::KeysymFor(char32_t c, const KeyboardState& state) const {
-  const xkb_keysym_t own = xkb_utf32_to_keysym(static_cast<uint32_t>(c));
-  if (own == XKB_KEY_NoSymbol) return std::nullopt;
+  const xkb_keysym_t own = KeysymForCharacter(c);
   // A lock may turn the key's case: then the other case's key gives `c`.
   const xkb_keysym_t upper = xkb_keysym_to_upper(own);
   const xkb_keysym_t other = upper != own ? upper : xkb_keysym_to_lower(own);
@@ -102,7 +103,7 @@ std::optional<uint32_t> KeyboardLayout::KeysymFor(char32_t c, const KeyboardStat
 std::optional<uint32_t> KeyboardLayout::EvdevCodeFor(char32_t c,
                                                      const KeyboardState& state) const {
   const std::optional<Position> position =
-      FirstPosition(xkb_utf32_to_keysym(static_cast<uint32_t>(c)), state.group);
+      FirstPosition(KeysymForCharacter(c), state.group);
   // xkb key codes are evdev codes plus 8.
   if (!position || position->level != 0 || position->keycode < 8) return std::nullopt;
   return position->keycode - 8;

@@ -44,6 +44,15 @@ START_LIMIT = 30.0
 STOP_GRACE = 3.0
 POLL = 0.02
 
+# Keysyms the tests press with their own keyboard.
+XK_TAB = 0xff09
+XK_SPACE = 0x20
+XK_ALT_L = 0xffe9
+XK_SHIFT_L = 0xffe1
+XK_CAPS_LOCK = 0xffe5
+XK_INSERT = 0xff63
+XK_S = 0x73
+
 PR_SET_PDEATHSIG = 1
 PR_SET_CHILD_SUBREAPER = 36
 _libc = ctypes.CDLL(None, use_errno=True)
@@ -233,7 +242,7 @@ class Desktop:
         except FileNotFoundError:
             return ""
 
-    def _start_bus(self, address_var, socket, name):
+    def _start_bus(self, socket, name):
         self.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile",
                     "--address=unix:path=%s" % os.path.join(self.runtime, socket)], name)
         wait_until(lambda: os.path.exists(os.path.join(self.runtime, socket)), START_LIMIT, name)
@@ -325,8 +334,8 @@ class GnomeDesktop(Desktop):
 
     def _start(self):
         self.env.update({"XDG_CURRENT_DESKTOP": "GNOME", "GSETTINGS_BACKEND": "dconf"})
-        self._start_bus("DBUS_SYSTEM_BUS_ADDRESS", "system_bus", "system-bus")
-        self._start_bus("DBUS_SESSION_BUS_ADDRESS", "bus", "session-bus")
+        self._start_bus("system_bus", "system-bus")
+        self._start_bus("bus", "session-bus")
         self._connect()
         self.set_layout(self.layout)
         # No animations: windows and dialogs appear at once.
@@ -402,8 +411,8 @@ class KdeDesktop(Desktop):
     def _start(self):
         self.env.update({"XDG_CURRENT_DESKTOP": "KDE", "KDE_FULL_SESSION": "true",
                          "KDE_SESSION_VERSION": "5", "QT_QPA_PLATFORM": "wayland"})
-        self._start_bus("DBUS_SYSTEM_BUS_ADDRESS", "system_bus", "system-bus")
-        self._start_bus("DBUS_SESSION_BUS_ADDRESS", "bus", "session-bus")
+        self._start_bus("system_bus", "system-bus")
+        self._start_bus("bus", "session-bus")
         self._connect()
         self.set_layout(self.layout)
         # Debian gives kwin_wayland a file capability (CAP_SYS_RESOURCE) that
@@ -442,11 +451,6 @@ class KdeDesktop(Desktop):
         """KDE asks nothing for a keyboard-only session (measured on 5.27)."""
 
 
-XK_TAB = 0xff09
-XK_SPACE = 0x20
-XK_ALT_L = 0xffe9
-XK_SHIFT_L = 0xffe1
-XK_S = 0x73
 
 
 class MutterKeyboard:

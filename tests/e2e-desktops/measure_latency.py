@@ -32,7 +32,6 @@ CASES = [
     ("typed-48", "9990", "9990\tMaldegem-Kleit-Adegem-Middelburg-Eede-Hoeke"),
     ("pasted-48", "7190", "7190\tÉcaussinnes-Lalaing-Marches-lez-Écaussinnes"),
 ]
-XK_INSERT = 0xff63
 ARRIVAL_LIMIT = 10.0
 
 
@@ -74,9 +73,9 @@ def main():
                 desktops.wait_until(lambda: vexo_e2e.accessibility.text(
                     vexo_e2e.accessibility.focused_entry("Vexo")) == typed, 20, "the lookup")
                 # Vexo acts when Insert comes up: the clock starts there.
-                desktop.keyboard.press(XK_INSERT, True)
+                desktop.keyboard.press(desktops.XK_INSERT, True)
                 began = time.monotonic()
-                desktop.keyboard.press(XK_INSERT, False, pause=False)
+                desktop.keyboard.press(desktops.XK_INSERT, False, pause=False)
                 first = None
                 while target.text() != row and time.monotonic() - began < ARRIVAL_LIMIT:
                     if first is None and target.text():

@@ -18,11 +18,8 @@ import time
 
 import accessibility
 import desktops
+from desktops import XK_ALT_L, XK_CAPS_LOCK, XK_INSERT, XK_TAB
 
-XK_INSERT = 0xff63
-XK_CAPS_LOCK = 0xffe5
-XK_ALT_L = 0xffe9
-XK_TAB = 0xff09
 SKIP = 77
 
 # The data file (postcode;locality;main municipality). Vexo shows a main
