@@ -5,11 +5,13 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "keystrokes/ClipboardOnlyBackend.h"
 #include "keystrokes/SenderChoice.h"
-#include "qt/PortalKeystrokeSender.h"
+#include "portal/PortalBackend.h"
+#include "portal/WaylandKeymap.h"
 #include "qt/QtDelivery.h"
 #include "wayland/VirtualKeyboardBackend.h"
 #include "x11/Utf8Locale.h"
@@ -57,6 +59,16 @@ std::unique_ptr<KeystrokeSender> VirtualKeyboardDelivery() {
   return MakeQtDelivery(std::move(backend), {fd, [events] { events->ProcessEvents(); }});
 }
 
+std::unique_ptr<KeystrokeSender> PortalDelivery() {
+  // The keyboard map comes on a Wayland connection of the backend's own.
+  std::shared_ptr<portal::WaylandKeymap> keymap = portal::WaylandKeymap::Connect();
+  return MakeQtDelivery(std::make_unique<portal::PortalBackend>(
+      QDBusConnection::sessionBus(),
+      portal::RestoreTokenFile(portal::RestoreTokenFile::DefaultPath()),
+      [keymap] { return keymap != nullptr ? keymap->Current() : std::string(); },
+      [] { return !QtApplicationLostFocus(); }));
+}
+
 }  // namespace
 
 std::unique_ptr<KeystrokeSender> MakeDesktopKeystrokeSender(QWidget* ourWindow) {
@@ -71,7 +83,7 @@ std::unique_ptr<KeystrokeSender> MakeDesktopKeystrokeSender(QWidget* ourWindow) 
   // has the focus, Wayland or XWayland alike. Under XWayland it goes before
   // the X11 way, which cannot see native Wayland windows (an unknown target).
   if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-    auto portal = std::make_unique<PortalKeystrokeSender>(QDBusConnection::sessionBus(), ourWindow);
+    auto portal = PortalDelivery();
     const bool xwayland = platform == QLatin1String("xcb");
     candidates.insert(xwayland ? candidates.begin() : candidates.end(), std::move(portal));
   }

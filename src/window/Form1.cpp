@@ -171,9 +171,12 @@ void Form1::List1_DblClick() {
   try {
     // The entry has the focus again when the window comes back.
     ops_.FocusText1();
-    // Minimising activates the application used before; the keys go there.
-    ops_.SetWindowState(WindowState::Minimized);
+    // The row is handed over while our window still has the focus: a name to
+    // paste goes to the clipboard now (KWin drops a selection that a window
+    // sets after it was minimised). Minimising then activates the application
+    // used before, and the keys go there once it has the focus.
     ops_.SendKeys(KeystrokesForRow(ops_.List1SelectedText()));
+    ops_.SetWindowState(WindowState::Minimized);
   } catch (const VexoError&) {
   }
 }

@@ -1,13 +1,26 @@
 """What the test sees of windows: the accessibility tree (AT-SPI) of the
 desktop's applications, as a screen reader would. Read only; keys come from
 the test's keyboard."""
+import functools
+
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 State = Atspi.StateType
 Role = Atspi.Role
+
+
+def gone_is_none(look):
+    """A window may close while it is being looked at: then it is not there."""
+    @functools.wraps(look)
+    def guarded(*args):
+        try:
+            return look(*args)
+        except GLib.Error:
+            return None
+    return guarded
 
 
 def applications(name):
@@ -28,10 +41,12 @@ def descendants(obj):
         stack.extend(current.get_child_at_index(i) for i in range(current.get_child_count()))
 
 
+@gone_is_none
 def has(obj, state):
     return obj is not None and obj.get_state_set().contains(state)
 
 
+@gone_is_none
 def window(app_name, title=None):
     """The application's showing top-level window (with `title`), or None."""
     for app in applications(app_name):
@@ -43,6 +58,7 @@ def window(app_name, title=None):
     return None
 
 
+@gone_is_none
 def focused_entry(app_name):
     """The text entry with the keyboard focus in the application's active window."""
     frame = window(app_name)
@@ -52,6 +68,7 @@ def focused_entry(app_name):
                  if obj.get_role() in (Role.TEXT, Role.ENTRY) and has(obj, State.FOCUSED)), None)
 
 
+@gone_is_none
 def text(obj):
     interface = obj.get_text_iface() if obj is not None else None
     if interface is None:

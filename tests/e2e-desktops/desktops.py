@@ -44,6 +44,15 @@ START_LIMIT = 30.0
 STOP_GRACE = 3.0
 POLL = 0.02
 
+# Keysyms the tests press with their own keyboard.
+XK_TAB = 0xff09
+XK_SPACE = 0x20
+XK_ALT_L = 0xffe9
+XK_SHIFT_L = 0xffe1
+XK_CAPS_LOCK = 0xffe5
+XK_INSERT = 0xff63
+XK_S = 0x73
+
 PR_SET_PDEATHSIG = 1
 PR_SET_CHILD_SUBREAPER = 36
 _libc = ctypes.CDLL(None, use_errno=True)
@@ -233,7 +242,7 @@ class Desktop:
         except FileNotFoundError:
             return ""
 
-    def _start_bus(self, address_var, socket, name):
+    def _start_bus(self, socket, name):
         self.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile",
                     "--address=unix:path=%s" % os.path.join(self.runtime, socket)], name)
         wait_until(lambda: os.path.exists(os.path.join(self.runtime, socket)), START_LIMIT, name)
@@ -325,8 +334,8 @@ class GnomeDesktop(Desktop):
 
     def _start(self):
         self.env.update({"XDG_CURRENT_DESKTOP": "GNOME", "GSETTINGS_BACKEND": "dconf"})
-        self._start_bus("DBUS_SYSTEM_BUS_ADDRESS", "system_bus", "system-bus")
-        self._start_bus("DBUS_SESSION_BUS_ADDRESS", "bus", "session-bus")
+        self._start_bus("system_bus", "system-bus")
+        self._start_bus("bus", "session-bus")
         self._connect()
         self.set_layout(self.layout)
         # No animations: windows and dialogs appear at once.
@@ -402,15 +411,15 @@ class KdeDesktop(Desktop):
     def _start(self):
         self.env.update({"XDG_CURRENT_DESKTOP": "KDE", "KDE_FULL_SESSION": "true",
                          "KDE_SESSION_VERSION": "5", "QT_QPA_PLATFORM": "wayland"})
-        self._start_bus("DBUS_SYSTEM_BUS_ADDRESS", "system_bus", "system-bus")
-        self._start_bus("DBUS_SESSION_BUS_ADDRESS", "bus", "session-bus")
+        self._start_bus("system_bus", "system-bus")
+        self._start_bus("bus", "session-bus")
         self._connect()
         self.set_layout(self.layout)
         # Debian gives kwin_wayland a file capability (CAP_SYS_RESOURCE) that
         # a container may not grant, and then exec fails; a copy has none.
         kwin = os.path.join(self.dir, "kwin_wayland")
         shutil.copy(which("kwin_wayland"), kwin)
-        self.compositor = self.spawn([kwin, "--virtual", "--no-lockscreen", "--no-global-shortcuts",
+        self.compositor = self.spawn([kwin, "--virtual", "--no-lockscreen", 
                     "--no-kactivities", "--socket", "wayland-0", "--width", "1280", "--height",
                     "800"] + (["--xwayland"] if self.xwayland else []),
                    "kwin", {"WAYLAND_DISPLAY": None, "DISPLAY": None, "QT_QPA_PLATFORM": None})
@@ -442,11 +451,6 @@ class KdeDesktop(Desktop):
         """KDE asks nothing for a keyboard-only session (measured on 5.27)."""
 
 
-XK_TAB = 0xff09
-XK_SPACE = 0x20
-XK_ALT_L = 0xffe9
-XK_SHIFT_L = 0xffe1
-XK_S = 0x73
 
 
 class MutterKeyboard:
@@ -462,9 +466,10 @@ class MutterKeyboard:
         # mutter adds the keyboard to the seat at its first key.
         self.tap(XK_SHIFT_L)
 
-    def press(self, keysym, down):
+    def press(self, keysym, down, pause=True):
         self.session.NotifyKeyboardKeysym(dbus.UInt32(keysym), dbus.Boolean(down))
-        time.sleep(0.02)
+        if pause:
+            time.sleep(0.02)
 
     def tap(self, keysym):
         self.press(keysym, True)
@@ -492,6 +497,7 @@ class ConsentDialog:
         frame = accessibility.window("xdg-desktop-portal-gnome", "Remote desktop")
         return cls(frame) if frame is not None else None
 
+    @accessibility.gone_is_none
     def _switch(self):
         roles = (accessibility.Role.CHECK_BOX, accessibility.Role.TOGGLE_BUTTON)
         return next((obj for obj in accessibility.descendants(self.frame)

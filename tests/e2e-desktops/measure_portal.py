@@ -33,7 +33,6 @@ ROWS = [
     # 48 characters, the longest row the list holds
     "9999\tABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnop",
 ]
-XK_CAPS_LOCK = 0xffe5
 KEY_LEFTCTRL = 29
 KEY_V = 47  # "v" on both the US and the Belgian layout
 
@@ -189,7 +188,7 @@ class Measurement:
         positions = key_positions(self.desktop.layout)
         for caps in (False, True):
             if caps:
-                self.desktop.keyboard.tap(XK_CAPS_LOCK)
+                self.desktop.keyboard.tap(desktops.XK_CAPS_LOCK)
             for level, characters in LEVELS[self.desktop.layout].items():
                 results = []
                 for character in characters:
@@ -204,13 +203,13 @@ class Measurement:
                 print("caps %-3s %-14s %s" % ("on" if caps else "off", level,
                                               ", ".join(results)), flush=True)
             if caps:
-                self.desktop.keyboard.tap(XK_CAPS_LOCK)
+                self.desktop.keyboard.tap(desktops.XK_CAPS_LOCK)
 
     def paste(self, session):
         print("\n== paste: the target's clipboard, then Ctrl+V as key codes")
         for caps in (False, True):
             if caps:
-                self.desktop.keyboard.tap(XK_CAPS_LOCK)
+                self.desktop.keyboard.tap(desktops.XK_CAPS_LOCK)
             for row in PASTE_ROWS:
                 arrived = []
                 for run in range(self.runs):
@@ -225,7 +224,7 @@ class Measurement:
                     "on" if caps else "off", row, exact, len(arrived),
                     "" if exact == len(arrived) else repr(arrived)), flush=True)
             if caps:
-                self.desktop.keyboard.tap(XK_CAPS_LOCK)
+                self.desktop.keyboard.tap(desktops.XK_CAPS_LOCK)
 
     def restore(self, session_unused):
         print("\n== restore: persist_mode 2 (until revoked)")

@@ -184,9 +184,10 @@ class PortalKeyboard:
             on_dialog()
         self.session.wait_started()
 
-    def press(self, keysym, down):
+    def press(self, keysym, down, pause=True):
         self.session.keysym(keysym, PRESSED if down else RELEASED)
-        time.sleep(self.PAUSE)
+        if pause:
+            time.sleep(self.PAUSE)
 
     def tap(self, keysym):
         self.press(keysym, True)

@@ -18,35 +18,38 @@ import time
 
 import accessibility
 import desktops
+from desktops import XK_ALT_L, XK_CAPS_LOCK, XK_INSERT, XK_TAB
 
-XK_INSERT = 0xff63
-XK_CAPS_LOCK = 0xffe5
 SKIP = 77
 
-# The data file: one locality per postcode, so a postcode picks one row.
-ROWS = [
-    ("9300", "Aalst"),         # ASCII only
-    ("4000", "Liège"),         # è: on the Belgian layout, not on the US one
-    ("7190", "Écaussinnes"),   # É: on neither
-    ("1000", "Brussel"),
+# The data file (postcode;locality;main municipality). Vexo shows a main
+# municipality in capitals, a sub-municipality as written.
+DATA = [
+    "9300;Aalst;",
+    "6820;Florenville;",
+    "6820;Sainte-Cécile;Florenville",
+    "7190;Écaussinnes;",
 ]
 
-# Each case: what the user types into Vexo, and whether Caps Lock is on.
+# Each case: what the user types into Vexo, the row that must arrive, and
+# whether Caps Lock is on.
 CASES = {
-    "ascii": ("9300", False),
-    "accents": ("4000", False),
-    "lacking": ("7190", False),
-    "capslock": ("9300", True),
+    # a Vexo started afresh: its first row asks the desktop's consent (GNOME
+    # shows a dialog, KDE does not ask), given like a user would
+    "consent": ("9300", "9300\tAALST", False),
+    "ascii": ("9300", "9300\tAALST", False),
+    # é is on the Belgian layout (typed there), not on the US one (pasted)
+    "accents": ("Sain", "6820\tSainte-Cécile", False),
+    # É is on neither: pasted
+    "lacking": ("7190", "7190\tÉCAUSSINNES", False),
+    "capslock": ("9300", "9300\tAALST", True),
 }
 
 # Limits: a row normally arrives within a second; the consent dialog and a
 # loaded machine get more.
 ARRIVAL_LIMIT = 15.0
 FOCUS_LIMIT = 20.0
-
-
-def expected_row(postcode):
-    return postcode + "\t" + dict(ROWS)[postcode]
+ACTIVATION_LIMIT = 3.0
 
 
 class Run:
@@ -62,9 +65,7 @@ class Run:
         shutil.copy(args.vexo, self.program)
         csv = os.path.join(desktop.dir, "rows.csv")
         with open(csv, "w", encoding="utf-8") as out:
-            out.write("postcode;locality;municipality\n")
-            for postcode, name in ROWS:
-                out.write("%s;%s;\n" % (postcode, name))
+            out.write("postcode;locality;municipality\n" + "\n".join(DATA) + "\n")
         desktop.run([args.mklst, "-o", os.path.join(folder, "Vexo.lst"), csv])
 
     def start_vexo(self, target):
@@ -75,8 +76,20 @@ class Run:
                                      {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
         if self.vexo is None:
             self.vexo = process
-        desktops.wait_until(lambda: self._vexo_gone() or accessibility.focused_entry("Vexo"),
-                            FOCUS_LIMIT, "Vexo's entry to have the focus")
+        focused = lambda: self._vexo_gone() or accessibility.focused_entry("Vexo")
+        # KWin, and now and then GNOME, bring the window back without giving
+        # it the focus (focus stealing prevention: the second start has no
+        # activation token); the user then switches to it.
+        end = time.monotonic() + FOCUS_LIMIT
+        while True:
+            try:
+                desktops.wait_until(focused, ACTIVATION_LIMIT, "Vexo's entry to have the focus")
+                break
+            except desktops.DesktopError:
+                if time.monotonic() >= end:
+                    raise
+                if target.focused():
+                    self.desktop.keyboard.chord([XK_ALT_L], XK_TAB)
         if self._vexo_gone():
             raise desktops.DesktopError("Vexo ended: " + self.desktop.read_log("vexo"))
 
@@ -93,9 +106,14 @@ class Run:
         self.desktop.keyboard.tap(XK_INSERT)
 
     def one(self, target, case, attempt):
-        typed, caps = CASES[case]
-        expected = expected_row(typed)
+        typed, expected, caps = CASES[case]
         target.clear()
+        if case == "consent" and self.vexo is not None:
+            # The program ends; the next one opens a session of its own.
+            self.vexo.terminate()
+            self.vexo.wait(FOCUS_LIMIT)
+            self.vexo = None
+            self.consent_given = False
         self.start_vexo(target)
         if caps:
             self.desktop.keyboard.tap(XK_CAPS_LOCK)

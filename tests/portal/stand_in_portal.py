@@ -1,8 +1,13 @@
 #!/usr/bin/python3
 """A stand-in for xdg-desktop-portal's RemoteDesktop interface on a private
-session bus. It writes every call it receives to a log, one line each, and
-answers requests the way the portal does: with a Response signal on the
-request object. Usage: stand_in_portal.py LOG [grant|refuse]"""
+session bus, for what the real desktops cannot be made to do on demand (refuse
+the consent, refuse a key, vanish). It writes every call it receives to a log,
+one line each, and answers requests the way the portal does: with a Response
+signal on the request object. Each key event is answered after a short delay;
+one that comes while another is still unanswered is logged as "OVERLAP".
+
+Usage: stand_in_portal.py LOG [grant|refuse] [refuse-key-N]
+  refuse-key-N: the Nth key event (from 1) gets an error."""
 import sys
 
 import dbus
@@ -14,15 +19,31 @@ from gi.repository import GLib
 SERVICE = "org.freedesktop.portal.Desktop"
 PATH = "/org/freedesktop/portal/desktop"
 IFACE = "org.freedesktop.portal.RemoteDesktop"
+SESSION_IFACE = "org.freedesktop.portal.Session"
+KEY_ANSWER_MS = 5
+
+
+class Session(dbus.service.Object):
+    def __init__(self, bus, path, portal):
+        super().__init__(bus, path)
+        self.portal = portal
+
+    @dbus.service.method(SESSION_IFACE, in_signature="", out_signature="")
+    def Close(self):
+        self.portal.write("Close")
+        self.remove_from_connection()
 
 
 class RemoteDesktop(dbus.service.Object):
-    def __init__(self, bus, log, consent):
+    def __init__(self, bus, log, consent, refuse_key):
         super().__init__(bus, PATH)
         self.bus = bus
         self.log = log
         self.consent = consent
-        self.sessions = 0
+        self.refuse_key = refuse_key
+        self.keys = 0
+        self.unanswered = 0
+        self.sessions = []
 
     def write(self, line):
         with open(self.log, "a", encoding="utf-8") as out:
@@ -54,9 +75,9 @@ class RemoteDesktop(dbus.service.Object):
 
     @dbus.service.method(IFACE, in_signature="a{sv}", out_signature="o", sender_keyword="sender")
     def CreateSession(self, options, sender=None):
-        self.sessions += 1
         session = "/org/freedesktop/portal/desktop/session/%s/%s" % (
             sender[1:].replace(".", "_"), options.get("session_handle_token", "s"))
+        self.sessions.append(Session(self.bus, session, self))
         self.write("CreateSession")
         return self.request(sender, options, 0, {"session_handle": dbus.String(session)})
 
@@ -78,15 +99,40 @@ class RemoteDesktop(dbus.service.Object):
         return self.request(sender, options, 0, {"devices": dbus.UInt32(1),
                                                  "restore_token": dbus.String("token-1")})
 
-    @dbus.service.method(IFACE, in_signature="oa{sv}iu")
-    def NotifyKeyboardKeysym(self, session, options, keysym, state):
-        self.write("Keysym 0x%x %s" % (keysym, "down" if state == 1 else "up"))
+    def key(self, line, ok, fail):
+        if self.unanswered:
+            self.write("OVERLAP")
+        self.unanswered += 1
+        self.keys += 1
+        refused = self.keys == self.refuse_key
+        self.write(line + (" refused" if refused else ""))
+
+        def answer():
+            self.unanswered -= 1
+            if refused:
+                fail(dbus.exceptions.DBusException("key refused",
+                                                   name="org.freedesktop.DBus.Error.Failed"))
+            else:
+                ok()
+            return False
+
+        GLib.timeout_add(KEY_ANSWER_MS, answer)
+
+    @dbus.service.method(IFACE, in_signature="oa{sv}iu", async_callbacks=("ok", "fail"))
+    def NotifyKeyboardKeysym(self, session, options, keysym, state, ok, fail):
+        self.key("Keysym 0x%x %s" % (keysym, "down" if state == 1 else "up"), ok, fail)
+
+    @dbus.service.method(IFACE, in_signature="oa{sv}iu", async_callbacks=("ok", "fail"))
+    def NotifyKeyboardKeycode(self, session, options, keycode, state, ok, fail):
+        self.key("Keycode %d %s" % (keycode, "down" if state == 1 else "up"), ok, fail)
 
 
 def main():
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
-    portal = RemoteDesktop(bus, sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else "grant")
+    consent = sys.argv[2] if len(sys.argv) > 2 else "grant"
+    refuse_key = int(sys.argv[3][len("refuse-key-"):]) if len(sys.argv) > 3 else 0
+    portal = RemoteDesktop(bus, sys.argv[1], consent, refuse_key)
     name = dbus.service.BusName(SERVICE, bus)
     GLib.MainLoop().run()
     del name, portal
