@@ -26,8 +26,10 @@ pids+=($!)
 
 fail() { echo "FAIL ($case_name): $*" >&2; import -window root "$work/../vexo-e2e-wine-$case_name.png" 2>/dev/null || true; exit 1; }
 
+# Up to 30 s: a Wine program's start on a loaded machine is slow at times, and
+# how fast a window appears is not what these cases test.
 wait_window() {  # name -> window id
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     if id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [[ -n $id ]]; then
       echo "$id"; return 0
     fi
