@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Vexo.exe under Wine: from the Insert key to the last character in the target
+# program, for a row of 10 characters ("9300<Tab>AALST") and one of 48, each
+# RUNS times, taken in turn. Prints one sample per line: "wine CASE MS".
+#   scripts/latency/wine.sh BUILD_DIR RUNS
+# BUILD_DIR is the build folder (build/, holding windows/bin) or the folder of
+# Vexo.exe itself. The moment of the Insert is taken just before xdotool
+# presses it, the arrival from the time the target wrote its last change.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+runs=$2
+bin=$build/windows/bin
+[[ -f $build/Vexo.exe ]] && bin=$build
+[[ -f $bin/Vexo.exe && -f $bin/TypingTarget.exe ]] ||
+  { echo "latency/wine: no Vexo.exe and TypingTarget.exe in $bin (cmake --build --preset windows)" >&2; exit 2; }
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../lib/virtual-desktop.sh
+source "$here/../lib/virtual-desktop.sh"
+start_virtual_desktop 1024x768
+export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
+wineboot -i >/dev/null 2>&1 || true
+trap 'wineserver -k 2>/dev/null || true; cleanup' EXIT
+
+wait_window() {
+  for _ in $(seq 400); do
+    if id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [[ -n $id ]]; then
+      echo "$id"; return 0
+    fi
+    sleep 0.05
+  done
+  echo "latency/wine: no window '$1'" >&2
+  return 1
+}
+
+# A list of its own with the two rows: the name of the long one fills the 48
+# characters a row holds (4 + Tab + 43).
+cd "$work"
+mkdir vexo
+cp "$bin/Vexo.exe" vexo/
+long_name=LANGE-MEETGEMEENTE-VOOR-DE-TIJD-VAN-HET-TYP
+printf '9300,AALST,Non,Aalst\n9990,%s,Non,%s\n' "$long_name" "$long_name" >rows.csv
+wine "$bin/vexo-mklst.exe" -o vexo/Vexo.lst rows.csv >/dev/null 2>&1
+
+wine "$bin/TypingTarget.exe" typed.txt &
+pids+=($!)
+target=$(wait_window "^Typing target$")
+xdotool windowactivate --sync "$target" >/dev/null 2>&1 || true
+sleep 0.5
+wine vexo/Vexo.exe &
+pids+=($!)
+vexo=$(wait_window "^Belgische postnummers$")
+
+now_ms() { date +%s.%N | awk '{ printf "%.3f", $1 * 1000 }'; }
+modified_ms() { stat -c %.9Y "$1" | awk '{ printf "%.3f", $1 * 1000 }'; }
+
+typed=0
+for ((run = 1; run <= runs; run++)); do
+  for case in 10 48; do
+    query=9300
+    [[ $case == 48 ]] && query=9990
+    xdotool windowactivate --sync "$vexo" >/dev/null 2>&1 || true
+    sleep 0.5
+    xdotool type --delay 30 "$query"
+    sleep 0.4
+    typed=$((typed + case))
+    start=$(now_ms)
+    xdotool key Insert
+    for _ in $(seq 2500); do
+      [[ -f typed.txt ]] && (($(wc -m <typed.txt) >= typed)) && break
+      sleep 0.002
+    done
+    (($(wc -m <typed.txt) == typed)) || { echo "latency/wine: run $run, $case: the target holds $(wc -m <typed.txt) characters, not $typed" >&2; exit 1; }
+    awk -v a="$start" -v b="$(modified_ms typed.txt)" -v c="$case" 'BEGIN { printf "wine typed-%s %.1f\n", c, b - a }'
+    sleep 0.3
+  done
+done
