@@ -50,6 +50,23 @@ wine vexo/Vexo.exe &
 pids+=($!)
 vexo=$(wait_window "^Belgische postnummers$")
 
+# A row that did not arrive whole: whether Vexo gave up (its notice, and the
+# row on the clipboard) or the characters went missing, with a screenshot.
+incomplete() {  # what
+  local shot=${TMPDIR:-/tmp}/vexo-latency-wine.png
+  import -window root "$shot" 2>/dev/null || true
+  echo "latency/wine: $1 (screenshot: $shot)" >&2
+  echo "latency/wine: the target's last line: '$(tail -c 80 typed.txt | tr '\t' '>')'" >&2
+  wine "$bin/ReadClipboard.exe" clipboard.txt >/dev/null 2>&1 || true
+  if xdotool search --onlyvisible --name "^Vexo\$" >/dev/null 2>&1; then
+    echo "latency/wine: Vexo gave up; the clipboard holds '$(tr '\t' '>' <clipboard.txt 2>/dev/null)'" >&2
+  else
+    echo "latency/wine: no notice from Vexo; the clipboard holds '$(tr '\t' '>' <clipboard.txt 2>/dev/null)'" >&2
+  fi
+  echo "latency/wine: windows shown: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|')" >&2
+  exit 1
+}
+
 now_ms() { date +%s.%N | awk '{ printf "%.3f", $1 * 1000 }'; }
 modified_ms() { stat -c %.9Y "$1" | awk '{ printf "%.3f", $1 * 1000 }'; }
 
@@ -69,7 +86,7 @@ for ((run = 1; run <= runs; run++)); do
       [[ -f typed.txt ]] && (($(wc -m <typed.txt) >= typed)) && break
       sleep 0.002
     done
-    (($(wc -m <typed.txt) == typed)) || { echo "latency/wine: run $run, $case: the target holds $(wc -m <typed.txt) characters, not $typed" >&2; exit 1; }
+    (($(wc -m <typed.txt) == typed)) || incomplete "run $run, $case: the target holds $(wc -m <typed.txt) characters, not $typed"
     awk -v a="$start" -v b="$(modified_ms typed.txt)" -v c="$case" 'BEGIN { printf "wine typed-%s %.1f\n", c, b - a }'
     sleep 0.3
   done

@@ -16,6 +16,7 @@ constexpr char kInputRefused[] = "Windows liet niet alle toetsen door";
 // longer is busy, or its control never paints: the keys wait in its queue, in
 // order, and typing goes on.
 constexpr std::chrono::milliseconds kReadTimeout{300};
+constexpr DWORD kReadPollMs = 1;
 
 // DWMWA_CLOAKED: windows on another virtual desktop, or suspended store apps,
 // are listed but not shown.
@@ -88,23 +89,22 @@ bool ForegroundInfo(HWND& foreground, GUITHREADINFO& info) {
 // Waits until the target has read every key sent to it so far, so that a
 // window it opens on reading one (a dialog) has taken the focus before the
 // delivery checks the target again. A window paints only once it has read all
-// its input: a spot of the focused control is marked for painting, and the
-// wait lasts until it has been painted. Each turn sends the target an empty
-// message, which lets it run and returns when it next reads its queue;
-// messages sent to our windows meanwhile are answered. False when the target
-// did not paint in time.
+// its input and posted messages (the WM_CHAR that TranslateMessage posts for a
+// key among them): a spot of the focused control is marked for painting, and
+// the wait lasts until the mark is gone. The mark is looked at every
+// millisecond: a message sent to learn when the target next reads its queue
+// comes before its input, and one after another of them held up its reading of
+// the keys. Messages sent to our windows meanwhile are
+// answered. False when the target did not paint in time.
 bool WaitUntilRead(HWND reader) {
   const RECT spot{0, 0, 1, 1};
   if (!InvalidateRect(reader, &spot, FALSE)) return true;
   const auto end = std::chrono::steady_clock::now() + kReadTimeout;
   while (GetUpdateRect(reader, nullptr, FALSE)) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        end - std::chrono::steady_clock::now());
-    DWORD_PTR answer = 0;
-    if (left.count() <= 0 ||
-        SendMessageTimeoutW(reader, WM_NULL, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG,
-                            static_cast<UINT>(left.count()), &answer) == 0)
-      return false;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    MsgWaitForMultipleObjectsEx(0, nullptr, kReadPollMs, QS_SENDMESSAGE, 0);
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
   }
   return true;
 }

@@ -83,8 +83,12 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 void Create(Recorder& recorder, HINSTANCE instance, const std::wstring& title, int x, int y) {
   recorder.window = CreateWindowW(L"VexoTypingTarget", title.c_str(), WS_OVERLAPPEDWINDOW, x, y,
                                   400, 200, nullptr, nullptr, instance, nullptr);
-  recorder.edit = CreateWindowW(L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN,
-                                0, 0, 400, 200, recorder.window, nullptr, instance, nullptr);
+  // Without ES_AUTOVSCROLL a multi-line edit refuses, without a word, every
+  // character that would start a line below its bottom edge.
+  constexpr DWORD kEditStyle =
+      WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL;
+  recorder.edit = CreateWindowW(L"EDIT", L"", kEditStyle, 0, 0, 400, 200, recorder.window,
+                                nullptr, instance, nullptr);
 }
 
 }  // namespace

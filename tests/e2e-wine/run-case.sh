@@ -7,6 +7,7 @@
 # CASE: insert | dblclick | capslock   the row arrives in the program used before
 #       switch    the user went to another program before summoning Vexo: there
 #       grab      the target opens a window of its own after the first character
+#       grablate  the same, after the seventh
 #       below     a double-click below the rows sends nothing
 #       closed    the target has gone before the row is chosen
 #       giveup    the target goes while the row waits for a key to be let go of
@@ -127,8 +128,11 @@ case $case_name in
     xdotool type --delay 40 1000; sleep 0.3; xdotool key Insert
     expect_row b.txt "xyz$row_1000"
     expect_nothing a.txt "A, left before B," ;;
-  grab)
-    start_target "Target A" a.txt 100 400 --grab-after 1
+  grab|grablate)
+    # After the first character, or mid-name (after "1000<Tab>BR").
+    grab_after=1
+    [[ $case_name == grablate ]] && grab_after=7
+    start_target "Target A" a.txt 100 400 --grab-after "$grab_after"
     start_vexo
     xdotool type --delay 40 1000; sleep 0.3; xdotool key Insert
     expect_clipboard "$row_1000"
