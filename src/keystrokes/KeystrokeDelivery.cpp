@@ -66,6 +66,7 @@ void KeystrokeDelivery::StartWaiting() {
   waitingSince_ = timer_->Now();
   resumeAt_ = waitingSince_;
   activationAsked_ = false;
+  activationRefused_ = false;
 }
 
 void KeystrokeDelivery::Poll() {
@@ -103,11 +104,14 @@ void KeystrokeDelivery::Poll() {
       if (check.targetKnown && !check.targetFocused && !activationAsked_ &&
           check.waited >= limits_.activateAfter) {
         activationAsked_ = true;
-        if (!backend_->ActivateTarget(row.target)) GiveUp(kNoActivation);
+        // A refusal is not the end: the window manager may still hand the
+        // focus back on its own (Wine does, a moment later), so the row
+        // waits on to the limit.
+        activationRefused_ = !backend_->ActivateTarget(row.target);
       }
       return;
     case DeliveryAction::GiveUp:
-      GiveUp(decision.why);
+      GiveUp(activationRefused_ && !check.targetFocused ? kNoActivation : decision.why);
       return;
     case DeliveryAction::Type:
       if (!row.pasteOnClipboard) PutPasteOnClipboard(row);

@@ -70,6 +70,7 @@ class KeystrokeDelivery : public KeystrokeSender {
   std::chrono::milliseconds waitingSince_{0};
   std::chrono::milliseconds resumeAt_{0};
   bool activationAsked_ = false;
+  bool activationRefused_ = false;
 };
 
 }  // namespace vexo

@@ -90,7 +90,8 @@ TEST(KeystrokeDelivery, EveryRowArrivesWholeInTheTargetOrWholeOnTheClipboard) {
         "notice Vexo heeft niets getypt: het vorige venster kreeg de focus niet terug binnen "
         "1000 ms." + kPaste}},
 
-      {"the system refuses to activate the target: the clipboard at once",
+      {"the system refuses to activate the target, which never comes back: the clipboard, "
+       "and the refusal is the reason",
        [](Script& s, const ActionLog&, const milliseconds&) {
          s.ready = [](DeliveryTarget) { return false; };
          s.activate = [](DeliveryTarget) { return false; };
@@ -99,6 +100,14 @@ TEST(KeystrokeDelivery, EveryRowArrivesWholeInTheTargetOrWholeOnTheClipboard) {
        {"activate 1", "clipboard 9000\tGENT",
         "notice Vexo heeft niets getypt: Vexo kon het vorige venster niet terug actief maken." +
             kPaste}},
+
+      {"the system refuses to activate the target, but it comes back on its own in time",
+       [](Script& s, const ActionLog&, const milliseconds& now) {
+         s.ready = [&now](DeliveryTarget) { return now >= 600ms; };
+         s.activate = [](DeliveryTarget) { return false; };
+       },
+       {{0ms, U"9000 GENT"}},
+       {"activate 1", "type 9000", "tab", "type GENT"}},
 
       {"no application was active before ours",
        [](Script& s, const ActionLog&, const milliseconds&) {
