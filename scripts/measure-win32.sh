@@ -12,12 +12,9 @@ runs=${2:-5}
 for exe in Vexo.exe BareWindow.exe Vexo.lst; do
   [[ -f $bin/$exe ]] || { echo "measure-win32: $bin/$exe missing (build the windows preset)" >&2; exit 1; }
 done
-# shellcheck source=lib/virtual-desktop.sh
-source "$root/scripts/lib/virtual-desktop.sh"
-start_virtual_desktop 1024x768
-export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
-wineboot -i >/dev/null 2>&1 || true
-trap 'wineserver -k 2>/dev/null || true; cleanup' EXIT
+# shellcheck source=lib/wine-desktop.sh
+source "$root/scripts/lib/wine-desktop.sh"
+start_wine_desktop 1024x768
 # A first start of each warms Wine's caches, so every measured run is alike.
 wine "$bin/BareWindow.exe" & sleep 3; wineserver -k 2>/dev/null || true; sleep 0.5
 wineboot >/dev/null 2>&1 || true

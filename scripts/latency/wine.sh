@@ -14,22 +14,13 @@ bin=$build/windows/bin
 [[ -f $bin/Vexo.exe && -f $bin/TypingTarget.exe ]] ||
   { echo "latency/wine: no Vexo.exe and TypingTarget.exe in $bin (cmake --build --preset windows)" >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=../lib/virtual-desktop.sh
-source "$here/../lib/virtual-desktop.sh"
-start_virtual_desktop 1024x768
-export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
-wineboot -i >/dev/null 2>&1 || true
-trap 'wineserver -k 2>/dev/null || true; cleanup' EXIT
+# shellcheck source=../lib/wine-desktop.sh
+source "$here/../lib/wine-desktop.sh"
+start_wine_desktop 1024x768
 
-wait_window() {
-  for _ in $(seq 400); do
-    if id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [[ -n $id ]]; then
-      echo "$id"; return 0
-    fi
-    sleep 0.05
-  done
-  echo "latency/wine: no window '$1'" >&2
-  return 1
+# The id of the first visible window named $1, or the script ends saying so.
+window_named() {
+  wait_window "$1" || { echo "latency/wine: no window '$1'" >&2; exit 1; }
 }
 
 # A list of its own with the two rows: the name of the long one fills the 48
@@ -43,12 +34,12 @@ wine "$bin/vexo-mklst.exe" -o vexo/Vexo.lst rows.csv >/dev/null 2>&1
 
 wine "$bin/TypingTarget.exe" typed.txt &
 pids+=($!)
-target=$(wait_window "^Typing target$")
+target=$(window_named "^Typing target$")
 xdotool windowactivate --sync "$target" >/dev/null 2>&1 || true
 sleep 0.5
 wine vexo/Vexo.exe &
 pids+=($!)
-vexo=$(wait_window "^Belgische postnummers$")
+vexo=$(window_named "^Belgische postnummers$")
 
 # A row that did not arrive whole: whether Vexo gave up (its notice, and the
 # row on the clipboard) or the characters went missing, with a screenshot.

@@ -15,29 +15,15 @@ set -euo pipefail
 bin=$(cd "$1" && pwd)
 case_name=$2
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=../../scripts/lib/virtual-desktop.sh
-source "$here/../../scripts/lib/virtual-desktop.sh"
-start_virtual_desktop 1024x768
-export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
-wineboot -i >/dev/null 2>&1 || true
-trap 'wineserver -k 2>/dev/null || true; cleanup' EXIT
+# shellcheck source=../../scripts/lib/wine-desktop.sh
+source "$here/../../scripts/lib/wine-desktop.sh"
+start_wine_desktop 1024x768
 # The load: a busy loop on one of the cores, for the whole case.
 sh -c 'while :; do :; done' &
 pids+=($!)
 
 fail() { echo "FAIL ($case_name): $*" >&2; import -window root "$work/../vexo-e2e-wine-$case_name.png" 2>/dev/null || true; exit 1; }
 
-# Up to 30 s: a Wine program's start on a loaded machine is slow at times, and
-# how fast a window appears is not what these cases test.
-wait_window() {  # name -> window id
-  for _ in $(seq 600); do
-    if id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [[ -n $id ]]; then
-      echo "$id"; return 0
-    fi
-    sleep 0.05
-  done
-  return 1
-}
 
 # A target program with its title, at its own place on the screen; more
 # arguments go to TypingTarget.exe. Sets `target_pid` and `target_window`.
