@@ -61,9 +61,14 @@ mkdir -p "$root/dev/shm" && mount -t tmpfs tmpfs "$root/dev/shm" && mounted+=("$
 # A clean clone, as a user would have it, and the real-data folder beside it.
 chroot "$root" sh -c 'id tester >/dev/null 2>&1 || useradd -m -s /bin/bash tester'
 home=$root/home/tester
-rm -rf "$home/vexo" "$home/shared"
+# Root and the user each have a clone of their own: a build root made would be
+# root's, and the user could not build there.
+rm -rf "$home/vexo" "$home/shared" "$root/root/vexo" "$root/root/shared"
 git clone -q --no-local . "$home/vexo"
-if [[ -d ../shared/data ]]; then mkdir -p "$home/shared" && cp -r ../shared/data "$home/shared/"; fi
+git clone -q --no-local . "$root/root/vexo"
+if [[ -d ../shared/data ]]; then
+  for dir in "$home" "$root/root"; do mkdir -p "$dir/shared" && cp -r ../shared/data "$dir/shared/"; done
+fi
 chroot "$root" chown -R tester:tester /home/tester
 
 in_root() { chroot "$root" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
@@ -71,7 +76,7 @@ in_root() { chroot "$root" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:
 
 echo "== as root: scripts/run.sh (no display: the terminal lookup)"
 start=$(date +%s)
-answer=$(echo 1000 | in_root env HOME=/root bash -c 'cd /home/tester/vexo && scripts/run.sh' 2>&1 | tail -5)
+answer=$(echo 1000 | in_root env HOME=/root bash -c 'cd /root/vexo && scripts/run.sh' 2>&1 | tail -5)
 echo "$answer"
 grep -q '^1000 ' <<<"$answer" || { echo "check-fresh-debian: run.sh did not answer the lookup" >&2; exit 1; }
 echo "== run.sh took $(($(date +%s) - start)) s"
