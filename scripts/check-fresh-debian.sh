@@ -9,9 +9,11 @@
 #      by step 1, so it needs no sudo).
 # Needs root (chroot, mounts) and the network to the package mirror. Takes
 # long: every package, three builds and every test. Not part of CI.
-#   scripts/check-fresh-debian.sh [--keep] [--run-only] [ROOT]   (default ROOT: build/fresh-debian)
+#   scripts/check-fresh-debian.sh [--keep] [--run-only|--test-only] [ROOT]
+#   (default ROOT: build/fresh-debian)
 # --keep keeps the root (a later run then only clones, builds and tests);
-# --run-only stops after step 1.
+# --run-only stops after step 1; --test-only, on a kept root where step 1 has
+# passed, goes straight to step 2.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/need-tools.sh
@@ -19,10 +21,12 @@ need_tools "check-fresh-debian" debootstrap:debootstrap git:git chroot:coreutils
 
 keep=0
 run_only=0
+test_only=0
 while [[ ${1:-} == --* ]]; do
   case $1 in
     --keep) keep=1 ;;
     --run-only) run_only=1 ;;
+    --test-only) test_only=1 ;;
     *) echo "check-fresh-debian: unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -74,12 +78,14 @@ chroot "$root" chown -R tester:tester /home/tester
 in_root() { chroot "$root" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
   LANG=C.UTF-8 "$@"; }
 
-echo "== as root: scripts/run.sh (no display: the terminal lookup)"
-start=$(date +%s)
-answer=$(echo 1000 | in_root env HOME=/root bash -c 'cd /root/vexo && scripts/run.sh' 2>&1 | tail -5)
-echo "$answer"
-grep -q '^1000 ' <<<"$answer" || { echo "check-fresh-debian: run.sh did not answer the lookup" >&2; exit 1; }
-echo "== run.sh took $(($(date +%s) - start)) s"
+if ((test_only == 0)); then
+  echo "== as root: scripts/run.sh (no display: the terminal lookup)"
+  start=$(date +%s)
+  answer=$(echo 1000 | in_root env HOME=/root bash -c 'cd /root/vexo && scripts/run.sh' 2>&1 | tail -5)
+  echo "$answer"
+  grep -q '^1000 ' <<<"$answer" || { echo "check-fresh-debian: run.sh did not answer the lookup" >&2; exit 1; }
+  echo "== run.sh took $(($(date +%s) - start)) s"
+fi
 ((run_only == 0)) || exit 0
 
 echo "== as the ordinary user tester: scripts/test.sh"
