@@ -35,6 +35,13 @@ class KeystrokeSender {
   // application by themselves only catch up here.
   virtual void RememberPreviousApplication() = 0;
 
+  // Our window is about to be brought back (Vexo started again): reads what
+  // the desktop has said since it last looked, so the application the user
+  // is leaving is known before our window takes its place, however late the
+  // news of the switch to it was read. Backends fed by the desktop's events
+  // only.
+  virtual void CatchUpWithDesktop() {}
+
   // Sends a row. Returns at once; delivery may happen later, once our window
   // has lost the focus. A row that cannot be typed is never dropped silently:
   // the backend says why.

@@ -332,6 +332,9 @@ void QtWindowOps::Withdraw() {
 
 void QtWindowOps::BringBack() {
   if (ended_) return;
+  // The switch to the application the user leaves now may not have been read
+  // yet; once our window is active, the desktop says only that it is.
+  if (sender_ != nullptr) sender_->CatchUpWithDesktop();
   SetWindowState(WindowState::Normal);
   // A Wayland compositor gives the focus to a window that appears, not to one
   // that asks for it without an activation token: a window left open behind

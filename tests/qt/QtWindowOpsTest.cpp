@@ -19,6 +19,7 @@
 #include "data/Utf8.h"
 #include "data/VexoError.h"
 #include "qt/QtText.h"
+#include "support/RecordingKeystrokeSender.h"
 #include "qt/QtWindowOps.h"
 #include "window/Form1Design.h"
 
@@ -225,6 +226,20 @@ TEST_F(QtWindowOpsTest, AMinimiseTheWindowManagerIgnoresIsLearntOnce) {
   EXPECT_TRUE(window.isVisible());
   QApplication::processEvents();
   EXPECT_EQ(events.Count("Resize"), 4);
+}
+
+// Started again, Vexo comes back: before it takes the place of the
+// application the user is leaving, the sender reads the desktop's news, which
+// may not have been read yet (a busy machine, a quick switch).
+TEST_F(QtWindowOpsTest, BringingTheWindowBackCatchesUpWithTheDesktopFirst) {
+  test::RecordingKeystrokeSender::Record record;
+  window.SetKeystrokeSender(std::make_unique<test::RecordingKeystrokeSender>(record));
+  window.SetWindowState(WindowState::Minimized);
+  EXPECT_EQ(record.caughtUp, 0);
+  window.BringBack();
+  EXPECT_EQ(record.caughtUp, 1);
+  EXPECT_EQ(window.GetWindowState(), WindowState::Normal);
+  EXPECT_TRUE(window.isVisible());
 }
 
 TEST_F(QtWindowOpsTest, SizeLimitsHoldWhileDragging) {
