@@ -10,6 +10,10 @@
 
 namespace vexo {
 
+// Why a row stopped when its window lost the focus in the middle of it (the
+// end of a sentence of the give-up line).
+inline constexpr char kFocusLost[] = "het venster verloor de focus";
+
 // Where a row goes, as the backend names it (a window); 0 for none.
 using DeliveryTarget = uint64_t;
 

@@ -11,7 +11,6 @@ namespace {
 // before the event loop gets its turn again.
 constexpr int kStepsPerTick = 64;
 
-constexpr char kFocusLost[] = "het venster verloor de focus";
 constexpr char kNoActivation[] = "Vexo kon het vorige venster niet terug actief maken";
 
 }  // namespace

@@ -29,7 +29,7 @@ bool VirtualKeyboardBackend::TargetReady(DeliveryTarget target) {
   return keyboard_->ActiveWindow() == target;
 }
 
-StepResult VirtualKeyboardBackend::TypeStep(DeliveryTarget /*target*/, const Keystroke& piece,
+StepResult VirtualKeyboardBackend::TypeStep(DeliveryTarget target, const Keystroke& piece,
                                             PieceMethod /*method*/, PieceProgress& progress) {
   // A piece goes out in one go: the compositor routes every key of it to the
   // client that has the focus when it handles the key.
@@ -39,6 +39,12 @@ StepResult VirtualKeyboardBackend::TypeStep(DeliveryTarget /*target*/, const Key
   const std::string error = keyboard_->Type(PlanKeymapBatches({typable}));
   if (!error.empty()) return StepResult::Failed("Vexo kon niet typen: " + error);
   progress.typed = piece.kind == Keystroke::Kind::Tab ? 1 : piece.text.size();
+  // The check before the piece and the compositor's handling of its keys are
+  // not one act: a window that took the focus in between may have had some of
+  // them. Looked at again once the compositor has handled them, so that the
+  // rest of the row goes nowhere and the user is told, the whole row on the
+  // clipboard.
+  if (target != kFocusAfterUs && !TargetReady(target)) return StepResult::Failed(kFocusLost);
   return StepResult::Done();
 }
 

@@ -13,7 +13,6 @@ namespace {
 
 constexpr char kNoTyper[] = "libxdo kon het X-scherm niet openen";
 constexpr char kKeyPressed[] = "er werd een toets ingedrukt terwijl Vexo typte";
-constexpr char kFocusLost[] = "het venster verloor de focus";
 
 StepResult Failure(const XdoTyper::Outcome& outcome) {
   return StepResult::Failed(outcome.kind == XdoTyper::Outcome::Kind::FocusElsewhere ? kFocusLost
