@@ -75,7 +75,9 @@ std::unique_ptr<Process> DesktopTest::StartActive(
         kStartLimit);
   }
   EXPECT_TRUE(desktop_->WaitForActiveProcess(process->Pid(), kStartLimit))
-      << argv.at(0) << " did not become the active window";
+      << argv.at(0) << " did not become the active window; it "
+      << (process->Running() ? "runs" : "has ended") << "; its output:\n"
+      << (log.empty() ? std::string("(not kept)") : ReadFile(log));
   return process;
 }
 

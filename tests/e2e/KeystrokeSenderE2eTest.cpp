@@ -71,7 +71,8 @@ TEST_P(SenderKeymapE2eTest, KeysLeftByAKilledSenderAreGivenBackByTheNextOne) {
   StartTarget();
   auto sender = StartSender(expected);
   ASSERT_EQ(desktop_->Run({"xdotool", "key", "Insert"}), 0);
-  EXPECT_EQ(Visible(ReceivedAfterDelivery(expected)), Visible(expected));
+  EXPECT_EQ(Visible(ReceivedAfterDelivery(expected)), Visible(expected))
+      << ReadFile(dir_.Path() / "sender.log");
   EXPECT_TRUE(WaitUntil([&] { return desktop_->KeyboardMap() == keyboardMapBefore_; },
                         kKeymapRestoreLimit));
 }
