@@ -72,6 +72,12 @@ TEST(Exists, OnlyVisibleOrdinaryFiles) {
       std::filesystem::create_directory(path);
     } else {
       dir.Write(c.name, "x");
+      // Read-only last: Wine keeps the other flags in an extended attribute,
+      // which an ordinary user cannot write on a file already read-only.
+      const DWORD withoutReadOnly = c.attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+      if (withoutReadOnly != 0 && withoutReadOnly != c.attributes) {
+        ASSERT_TRUE(SetFileAttributesW(path.wstring().c_str(), withoutReadOnly)) << c.name;
+      }
       ASSERT_TRUE(SetFileAttributesW(path.wstring().c_str(), c.attributes)) << c.name;
     }
     EXPECT_EQ(ListFileReader::Exists(path.string()), c.exists) << c.name;
