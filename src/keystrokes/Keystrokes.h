@@ -30,17 +30,11 @@ class KeystrokeSender {
   // clipboard cannot: it only hands the row over for pasting.
   virtual bool CanType() const = 0;
 
-  // Our window has just become active: notes the application that was active
-  // before it, where the next row goes. Backends that follow the active
-  // application by themselves only catch up here.
+  // Our window has just become active, or is about to be brought back (Vexo
+  // started again): notes the application that is or was active before it,
+  // where the next row goes. Backends that follow the active application by
+  // themselves only catch up here.
   virtual void RememberPreviousApplication() = 0;
-
-  // Our window is about to be brought back (Vexo started again): reads what
-  // the desktop has said since it last looked, so the application the user
-  // is leaving is known before our window takes its place, however late the
-  // news of the switch to it was read. Backends fed by the desktop's events
-  // only.
-  virtual void CatchUpWithDesktop() {}
 
   // Sends a row. Returns at once; delivery may happen later, once our window
   // has lost the focus. A row that cannot be typed is never dropped silently:

@@ -15,18 +15,16 @@ class WatchedDelivery : public KeystrokeSender {
  public:
   WatchedDelivery(std::unique_ptr<KeystrokeSender> delivery, QtEventSource events)
       : delivery_(std::move(delivery)),
-        read_(std::move(events.read)),
         notifier_(std::make_unique<QSocketNotifier>(events.fd, QSocketNotifier::Read)) {
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { read_(); });
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated,
+                     [read = std::move(events.read)] { read(); });
   }
   bool CanType() const override { return delivery_->CanType(); }
   void RememberPreviousApplication() override { delivery_->RememberPreviousApplication(); }
-  void CatchUpWithDesktop() override { read_(); }
   void Send(const KeystrokeSequence& keys) override { delivery_->Send(keys); }
 
  private:
   std::unique_ptr<KeystrokeSender> delivery_;
-  std::function<void()> read_;
   std::unique_ptr<QSocketNotifier> notifier_;
 };
 

@@ -332,9 +332,11 @@ void QtWindowOps::Withdraw() {
 
 void QtWindowOps::BringBack() {
   if (ended_) return;
-  // The switch to the application the user leaves now may not have been read
-  // yet; once our window is active, the desktop says only that it is.
-  if (sender_ != nullptr) sender_->CatchUpWithDesktop();
+  // The application the user leaves now is where the next row goes. Noted
+  // before our window takes its place: once it is active the desktop says only
+  // that it is, and Qt may not report an activation at all when our window
+  // lost the focus only a moment ago.
+  if (sender_ != nullptr) sender_->RememberPreviousApplication();
   SetWindowState(WindowState::Normal);
   // A Wayland compositor gives the focus to a window that appears, not to one
   // that asks for it without an activation token: a window left open behind

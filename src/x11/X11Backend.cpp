@@ -55,7 +55,14 @@ bool X11Backend::NeverTheTarget(WindowId window) const {
 
 void X11Backend::NoteActiveWindow() {
   const WindowId active = x11_->ActiveWindow();
-  if (active != 0 && !NeverTheTarget(active)) lastOther_ = active;
+  if (active == 0) return;
+  if (!NeverTheTarget(active)) {
+    lastOther_ = active;
+  } else if (ourWindow_ && active == ourWindow_()) {
+    // Our window became active. Qt does not report it when the focus comes
+    // back soon after it left; the desktop does.
+    target_ = lastOther_;
+  }
 }
 
 void X11Backend::NoteOurWindowActivated() {

@@ -228,16 +228,17 @@ TEST_F(QtWindowOpsTest, AMinimiseTheWindowManagerIgnoresIsLearntOnce) {
   EXPECT_EQ(events.Count("Resize"), 4);
 }
 
-// Started again, Vexo comes back: before it takes the place of the
-// application the user is leaving, the sender reads the desktop's news, which
-// may not have been read yet (a busy machine, a quick switch).
-TEST_F(QtWindowOpsTest, BringingTheWindowBackCatchesUpWithTheDesktopFirst) {
+// Started again, Vexo comes back: the application the user is leaving is
+// noted before our window takes its place, whether or not an activation of
+// our window is reported afterwards.
+TEST_F(QtWindowOpsTest, BringingTheWindowBackNotesTheApplicationLeftFirst) {
   test::RecordingKeystrokeSender::Record record;
   window.SetKeystrokeSender(std::make_unique<test::RecordingKeystrokeSender>(record));
   window.SetWindowState(WindowState::Minimized);
-  EXPECT_EQ(record.caughtUp, 0);
+  QApplication::processEvents();
+  record.remembered = 0;
   window.BringBack();
-  EXPECT_EQ(record.caughtUp, 1);
+  EXPECT_EQ(record.remembered, 1) << "before any event of the window's is handled";
   EXPECT_EQ(window.GetWindowState(), WindowState::Normal);
   EXPECT_TRUE(window.isVisible());
 }

@@ -13,7 +13,6 @@ class RecordingKeystrokeSender : public KeystrokeSender {
   struct Record {
     std::vector<KeystrokeSequence> sent;
     int remembered = 0;
-    int caughtUp = 0;
   };
 
   // `record` outlives the sender, so a test can read it after handing the
@@ -23,7 +22,6 @@ class RecordingKeystrokeSender : public KeystrokeSender {
 
   bool CanType() const override { return canType_; }
   void RememberPreviousApplication() override { ++record_.remembered; }
-  void CatchUpWithDesktop() override { ++record_.caughtUp; }
   void Send(const KeystrokeSequence& keys) override { record_.sent.push_back(keys); }
 
  private:
