@@ -12,6 +12,8 @@
 # Prints one sample per line: "sway typed-10 MS" and "sway typed-48 MS".
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+# shellcheck source=../lib/row-arrival.sh
+source scripts/lib/row-arrival.sh
 bin=${1:?usage: sway.sh BUILD_DIR RUNS}/default/bin
 runs=${2:?usage: sway.sh BUILD_DIR RUNS}
 for program in Vexo vexo-mklst vexo_e2e_target vexo_sway_seat_devices; do
@@ -19,15 +21,11 @@ for program in Vexo vexo-mklst vexo_e2e_target vexo_sway_seat_devices; do
 done
 command -v sway >/dev/null && command -v wtype >/dev/null || { echo "sway.sh: needs sway and wtype" >&2; exit 1; }
 
-work=$(mktemp -d)
+# The scratch folder, `pids` and the cleanup; sway is no X desktop, so none is
+# started.
+# shellcheck source=../lib/virtual-desktop.sh
+source scripts/lib/virtual-desktop.sh
 chmod 755 "$work"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 # sway refuses to run as root; it then runs as nobody in a folder of its own.
 run=$work/run
@@ -80,12 +78,8 @@ for i in $(seq "$runs"); do
     sleep 0.3
     start=$(($(date +%s%3N) + 150))
     wtype -s 150 -k Insert
-    for _ in $(seq 500); do
-      grep -q " $length\$" "$out.stamps" 2>/dev/null && break
-      sleep 0.01
-    done
-    end=$(awk -v n="$length" '$2 == n { print $1; exit }' "$out.stamps" 2>/dev/null || true)
-    [[ -n $end ]] || { echo "sway.sh: the row did not arrive; Vexo said: $(tail -2 "$work/vexo.log")" >&2; exit 1; }
+    end=$(row_arrival "$out.stamps" "$length") ||
+      { echo "sway.sh: the row did not arrive; Vexo said: $(tail -2 "$work/vexo.log")" >&2; exit 1; }
     echo "sway typed-$length $((end - start))"
     kill "$target"
     wait "$target" 2>/dev/null || true

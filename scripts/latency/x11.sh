@@ -9,6 +9,8 @@
 # Prints one sample per line: "x11 typed-10 MS" and "x11 typed-48 MS".
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+# shellcheck source=../lib/row-arrival.sh
+source scripts/lib/row-arrival.sh
 bin=${1:?usage: x11.sh BUILD_DIR RUNS}/default/bin
 runs=${2:?usage: x11.sh BUILD_DIR RUNS}
 for program in Vexo vexo-mklst vexo_e2e_target; do
@@ -47,12 +49,8 @@ for run in $(seq "$runs"); do
     sleep 0.3
     start=$(date +%s%3N)
     xdotool key Insert
-    for _ in $(seq 500); do
-      grep -q " $length\$" "$out.stamps" 2>/dev/null && break
-      sleep 0.01
-    done
-    end=$(awk -v n="$length" '$2 == n { print $1; exit }' "$out.stamps" 2>/dev/null || true)
-    [[ -n $end ]] || { echo "x11.sh: the row did not arrive; Vexo said: $(tail -2 "$work/vexo.log")" >&2; exit 1; }
+    end=$(row_arrival "$out.stamps" "$length") ||
+      { echo "x11.sh: the row did not arrive; Vexo said: $(tail -2 "$work/vexo.log")" >&2; exit 1; }
     echo "x11 typed-$length $((end - start))"
     kill "$target"
     wait "$target" 2>/dev/null || true
