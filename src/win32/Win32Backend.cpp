@@ -229,15 +229,17 @@ HeldInput Win32Backend::Held() {
 }
 
 // Windows hands the foreground back to the previous window when ours is
-// minimised, but not always. Asked once, while the foreground is still ours
-// or nobody's: a window someone else brought to the front since is not ours
-// to push away, and no trick forces the foreground lock.
+// minimised, but not always: at times the desktop or the taskbar gets it.
+// Asked once, while the foreground is still ours, the shell's or nobody's: a
+// window someone else brought to the front since is not ours to push away,
+// and no trick forces the foreground lock.
 bool Win32Backend::ActivateTarget(DeliveryTarget target) {
   const HWND window = AsWindow(target);
   if (window == nullptr || !IsWindow(window)) return false;
   const HWND foreground = GetForegroundWindow();
-  if (foreground != nullptr && !IsOwnWindow(foreground))
-    return GetAncestor(foreground, GA_ROOT) == window;  // in front; its focus may follow
+  const HWND front = foreground != nullptr ? GetAncestor(foreground, GA_ROOT) : nullptr;
+  if (front != nullptr && !IsOwnWindow(front) && !IsShellWindow(front))
+    return front == window;  // in front; its focus may follow
   return SetForegroundWindow(window) != FALSE;
 }
 

@@ -168,6 +168,12 @@ TEST_F(Win32BackendTest, ActivatingTheTargetTakesNothingFromAnotherProgram) {
   ASSERT_TRUE(InFront(window.Window()));
   EXPECT_TRUE(backend.ActivateTarget(TargetOf(a)));
   EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == a.Window(); }));
+  // So is it when the desktop took the foreground as ours went.
+  ASSERT_TRUE(InFront(window.Window()));
+  SetForegroundWindow(GetDesktopWindow());
+  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == GetDesktopWindow(); }));
+  EXPECT_TRUE(backend.ActivateTarget(TargetOf(a)));
+  EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == a.Window(); }));
   // Another program in front stays there.
   ASSERT_TRUE(InFront(b.Window()));
   EXPECT_FALSE(backend.ActivateTarget(TargetOf(a)));
