@@ -5,7 +5,8 @@
 #   scripts/latency/wine.sh BUILD_DIR RUNS
 # BUILD_DIR is the build folder (build/, holding windows/bin) or the folder of
 # Vexo.exe itself. The moment of the Insert is taken just before xdotool
-# presses it, the arrival from the time the target wrote its last change.
+# presses it, the arrival from the target's stamp of the change that completed
+# the row (TypingTarget --stamps).
 set -euo pipefail
 build=$(cd "$1" && pwd)
 runs=$2
@@ -16,6 +17,8 @@ bin=$build/windows/bin
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../lib/wine-desktop.sh
 source "$here/../lib/wine-desktop.sh"
+# shellcheck source=../lib/row-arrival.sh
+source "$here/../lib/row-arrival.sh"
 start_wine_desktop 1024x768
 
 # The id of the first visible window named $1, or the script ends saying so.
@@ -32,7 +35,7 @@ long_name=LANGE-MEETGEMEENTE-VOOR-DE-TIJD-VAN-HET-TYP
 printf '9300,AALST,Non,Aalst\n9990,%s,Non,%s\n' "$long_name" "$long_name" >rows.csv
 wine "$bin/vexo-mklst.exe" -o vexo/Vexo.lst rows.csv >/dev/null 2>&1
 
-wine "$bin/TypingTarget.exe" typed.txt &
+wine "$bin/TypingTarget.exe" typed.txt --stamps &
 pids+=($!)
 target=$(window_named "^Typing target$")
 xdotool windowactivate --sync "$target" >/dev/null 2>&1 || true
@@ -59,7 +62,6 @@ incomplete() {  # what
 }
 
 now_ms() { date +%s.%N | awk '{ printf "%.3f", $1 * 1000 }'; }
-modified_ms() { stat -c %.9Y "$1" | awk '{ printf "%.3f", $1 * 1000 }'; }
 
 typed=0
 for ((run = 1; run <= runs; run++)); do
@@ -73,12 +75,11 @@ for ((run = 1; run <= runs; run++)); do
     typed=$((typed + case))
     start=$(now_ms)
     xdotool key Insert
-    for _ in $(seq 2500); do
-      [[ -f typed.txt ]] && (($(wc -m <typed.txt) >= typed)) && break
-      sleep 0.002
-    done
+    end=$(row_arrival typed.txt.stamps "$typed") ||
+      incomplete "run $run, $case: the target holds $(wc -m <typed.txt 2>/dev/null || echo 0) characters, not $typed"
+    sleep 0.1  # the target writes its text once the keys have stopped
     (($(wc -m <typed.txt) == typed)) || incomplete "run $run, $case: the target holds $(wc -m <typed.txt) characters, not $typed"
-    awk -v a="$start" -v b="$(modified_ms typed.txt)" -v c="$case" 'BEGIN { printf "wine typed-%s %.1f\n", c, b - a }'
+    awk -v a="$start" -v b="$end" -v c="$case" 'BEGIN { printf "wine typed-%s %.1f\n", c, b - a }'
     sleep 0.3
   done
 done

@@ -4,7 +4,8 @@
 #   row_arrival STAMPS LENGTH    prints the milliseconds, or fails after 5 s
 
 row_arrival() {
-  for _ in $(seq 500); do
+  local give_up=$((${EPOCHREALTIME/./} + 5000000))  # microseconds
+  while ((${EPOCHREALTIME/./} < give_up)); do
     grep -q " $2\$" "$1" 2>/dev/null && break
     sleep 0.01
   done
