@@ -72,19 +72,6 @@ class DeliveryE2eTest : public DesktopTest {
   }
 
   void Insert() { ASSERT_EQ(desktop_->Run({"xdotool", "key", "Insert"}), 0); }
-
-  // The windows front to back with their processes, the active one and the
-  // focus: said when a row did not arrive where it should.
-  std::string DescribeWindows() {
-    const fs::path out = dir_.Path() / "windows.txt";
-    desktop_->Run(
-        {"sh", "-c",
-         "{ for w in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*#//; s/,/ /g'); do "
-         "echo \"$w pid $(xdotool getwindowpid $w 2>/dev/null) $(xdotool getwindowname $w)\"; "
-         "done | tac; xprop -root _NET_ACTIVE_WINDOW; echo \"focus $(xdotool getwindowfocus)\"; "
-         "} > '" + out.string() + "' 2>&1"});
-    return ReadFile(out);
-  }
 };
 
 TEST_P(DeliveryE2eTest, TheRowGoesToTheApplicationUsedLastNotTheOneVexoStartedFrom) {
@@ -99,7 +86,7 @@ TEST_P(DeliveryE2eTest, TheRowGoesToTheApplicationUsedLastNotTheOneVexoStartedFr
       << Visible(ReadFile(Output("second"))) << "\n"
       << Log() << "first pid " << first->Pid() << ", second pid " << second->Pid()
       << ", Vexo pid " << vexo->Pid() << "\n"
-      << DescribeWindows();
+      << desktop_->DescribeWindows();
   std::this_thread::sleep_for(kSettleTime);
   EXPECT_EQ(Visible(ReadFile(Output("second"))), Visible("1000\tBrussel"));
   EXPECT_EQ(ReadFile(Output("first")), "") << "the application Vexo was started from";

@@ -3,6 +3,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,9 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -223,6 +226,76 @@ long Desktop::WindowPid(uint64_t window) const {
 
 bool Desktop::WaitForActiveProcess(pid_t pid, Millis limit) const {
   return WaitUntil([&] { return WindowPid(ActiveWindow()) == pid; }, limit);
+}
+
+std::vector<unsigned long> Desktop::ManagedWindows() const {
+  std::vector<unsigned long> windows;
+  Atom actualType = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom stacking = XInternAtom(x_->display, "_NET_CLIENT_LIST_STACKING", False);
+  if (XGetWindowProperty(x_->display, DefaultRootWindow(x_->display), stacking, 0, 1024, False,
+                         XA_WINDOW, &actualType, &format, &count, &after, &data) == Success &&
+      data != nullptr && format == 32) {
+    const auto* list = reinterpret_cast<const unsigned long*>(data);
+    windows.assign(list, list + count);
+  }
+  if (data != nullptr) XFree(data);
+  return windows;
+}
+
+bool Desktop::WaitUntilNotActive(pid_t pid, Millis limit) const {
+  return WaitUntil([&] { return WindowPid(ActiveWindow()) != pid; }, limit);
+}
+
+bool Desktop::WaitForNoWindowOf(pid_t pid, Millis limit) const {
+  return WaitUntil(
+      [&] {
+        for (unsigned long window : ManagedWindows()) {
+          if (WindowPid(window) == pid) return false;
+        }
+        return true;
+      },
+      limit);
+}
+
+std::string Desktop::DescribeWindows() const {
+  Display* display = x_->display;
+  std::ostringstream out;
+  const std::vector<unsigned long> windows = ManagedWindows();
+  for (auto window = windows.rbegin(); window != windows.rend(); ++window) {  // front first
+    char* name = nullptr;
+    XFetchName(display, *window, &name);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, *window, &attributes);
+    constexpr const char* kMapStates[] = {"unmapped", "unviewable", "viewable"};
+    const long wmState = static_cast<long>(
+        x_->Property(*window, "WM_STATE", XInternAtom(display, "WM_STATE", False)));
+    out << "0x" << std::hex << *window << std::dec << " pid " << WindowPid(*window) << " "
+        << kMapStates[std::clamp(attributes.map_state, 0, 2)]
+        << (wmState == IconicState ? " iconic " : " ")
+        << (name != nullptr ? name : "(no name)") << "\n";
+    if (name != nullptr) XFree(name);
+  }
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  out << "active 0x" << std::hex << ActiveWindow() << ", focus 0x" << focus << std::dec;
+  char keys[32] = {};
+  XQueryKeymap(display, keys);
+  out << ", keys down:";
+  for (int keycode = 0; keycode < 256; ++keycode) {
+    if ((keys[keycode / 8] >> (keycode % 8)) & 1) out << " " << keycode;
+  }
+  // A keyboard another client has grabbed: the window manager's own, while
+  // it cycles windows or waits in a key chain, keeps it from changing focus.
+  const int grab = XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync,
+                                 GrabModeAsync, CurrentTime);
+  if (grab == GrabSuccess) XUngrabKeyboard(display, CurrentTime);
+  XSync(display, False);
+  out << (grab == AlreadyGrabbed ? ", the keyboard grabbed by another client" : "") << "\n";
+  return out.str();
 }
 
 Rect Desktop::WindowRect(uint64_t window) const {

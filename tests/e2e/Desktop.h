@@ -71,6 +71,17 @@ class Desktop {
   uint64_t ActiveWindow() const;
   long WindowPid(uint64_t window) const;
   bool WaitForActiveProcess(pid_t pid, Millis limit) const;
+  // True when the process's window stops being the active one within `limit`.
+  bool WaitUntilNotActive(pid_t pid, Millis limit) const;
+  // Until the window manager manages no window of the process. A program
+  // started while it still holds the window of one that was killed can be
+  // handed that window's id again by the X server, and openbox, not yet done
+  // with the old one, then never activates the new.
+  bool WaitForNoWindowOf(pid_t pid, Millis limit) const;
+  // The managed windows front to back with their processes and names, the
+  // active window and the input focus: said when a window is not where a
+  // test expected it.
+  std::string DescribeWindows() const;
   // The window's inside, in root coordinates.
   Rect WindowRect(uint64_t window) const;
   bool CapsLockOn() const;
@@ -78,6 +89,9 @@ class Desktop {
   std::vector<unsigned long> KeyboardMap() const;
 
  private:
+  // _NET_CLIENT_LIST_STACKING: the managed windows, back to front.
+  std::vector<unsigned long> ManagedWindows() const;
+
   struct X;
   std::unique_ptr<X> x_;
   std::string display_;

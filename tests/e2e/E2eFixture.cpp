@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <chrono>
 #include <iostream>
 #include <sstream>
 #include <thread>
@@ -61,27 +62,43 @@ std::unique_ptr<Process> DesktopTest::StartActive(
     const std::vector<std::string>& argv, const std::filesystem::path& log,
     const std::map<std::string, std::string>& extraEnv) {
   auto process = desktop_->Start(argv, log, extraEnv);
-  if (!desktop_->WaitForActiveProcess(process->Pid(), kFocusOnMapLimit)) {
+  const pid_t pid = process->Pid();
+  const auto end = std::chrono::steady_clock::now() + kStartLimit;
+  bool askedByHand = false;
+  while (std::chrono::steady_clock::now() < end) {
+    // Active, and still active a moment later: on a loaded machine a request
+    // for the window started before (its own, or ours) can reach the window
+    // manager after this one has appeared, and take the focus back.
+    if (desktop_->WaitForActiveProcess(pid, askedByHand ? kHandActivationStep : kFocusOnMapLimit)) {
+      if (!desktop_->WaitUntilNotActive(pid, kSettleTime)) break;
+      continue;
+    }
     // openbox sometimes keeps the focus where it is when a window appears, as
     // window managers may; the user would then click the new window. On a
     // loaded machine the window may not even be there yet: ask until it is.
-    std::cerr << "note: activating " << argv.at(0) << " by hand\n";
-    WaitUntil(
-        [&] {
-          desktop_->Run({"xdotool", "search", "--onlyvisible", "--pid",
-                         std::to_string(process->Pid()), "windowactivate"});
-          return desktop_->WaitForActiveProcess(process->Pid(), kHandActivationStep);
-        },
-        kStartLimit);
+    if (!askedByHand) std::cerr << "note: activating " << argv.at(0) << " by hand\n";
+    askedByHand = true;
+    desktop_->Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid),
+                   "windowactivate"});
   }
-  EXPECT_TRUE(desktop_->WaitForActiveProcess(process->Pid(), kStartLimit))
+  EXPECT_TRUE(desktop_->WaitForActiveProcess(pid, kHandActivationStep))
       << argv.at(0) << " did not become the active window; it "
       << (process->Running() ? "runs" : "has ended") << "; its output:\n"
-      << (log.empty() ? std::string("(not kept)") : ReadFile(log));
+      << (log.empty() ? std::string("(not kept)") : ReadFile(log)) << "the windows:\n"
+      << desktop_->DescribeWindows();
   return process;
 }
 
+void DesktopTest::StopWindowed(Process& process) {
+  const pid_t pid = process.Pid();
+  process.Stop();
+  EXPECT_TRUE(desktop_->WaitForNoWindowOf(pid, kStartLimit))
+      << "the window manager kept the windows of a program that ended:\n"
+      << desktop_->DescribeWindows();
+}
+
 void DesktopTest::StartTarget() {
+  if (target_) StopWindowed(*target_);
   target_.reset();
   ++targetCount_;
   target_ = StartActive({VEXO_E2E_TARGET, (dir_.Path() / "received.txt").string()});

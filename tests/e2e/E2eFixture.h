@@ -52,6 +52,9 @@ class DesktopTest : public ::testing::TestWithParam<Keyboard> {
   std::unique_ptr<Process> StartActive(const std::vector<std::string>& argv,
                                        const std::filesystem::path& log = {},
                                        const std::map<std::string, std::string>& extraEnv = {});
+  // Stops a program with windows and waits until the window manager is done
+  // with them, so that the next program starts on a settled desktop.
+  void StopWindowed(Process& process);
   static std::string ReadFile(const std::filesystem::path& path);
 
   std::unique_ptr<Desktop> desktop_;

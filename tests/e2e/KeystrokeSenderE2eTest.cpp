@@ -63,16 +63,17 @@ TEST_P(SenderKeymapE2eTest, KeysLeftByAKilledSenderAreGivenBackByTheNextOne) {
     StartTarget();
     auto sender = StartSender(expected);
     ASSERT_EQ(desktop_->Run({"xdotool", "key", "Insert"}), 0);
-    EXPECT_EQ(Visible(ReceivedAfterDelivery(expected)), Visible(expected));
+    EXPECT_EQ(Visible(ReceivedAfterDelivery(expected)), Visible(expected))
+        << ReadFile(dir_.Path() / "sender.log") << desktop_->DescribeWindows();
     // Killed before it gives the keys back.
-    sender->Stop();
+    StopWindowed(*sender);
     EXPECT_NE(desktop_->KeyboardMap(), keyboardMapBefore_);
   }
   StartTarget();
   auto sender = StartSender(expected);
   ASSERT_EQ(desktop_->Run({"xdotool", "key", "Insert"}), 0);
   EXPECT_EQ(Visible(ReceivedAfterDelivery(expected)), Visible(expected))
-      << ReadFile(dir_.Path() / "sender.log");
+      << ReadFile(dir_.Path() / "sender.log") << desktop_->DescribeWindows();
   EXPECT_TRUE(WaitUntil([&] { return desktop_->KeyboardMap() == keyboardMapBefore_; },
                         kKeymapRestoreLimit));
 }
