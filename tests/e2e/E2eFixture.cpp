@@ -1,8 +1,8 @@
 #include "E2eFixture.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <chrono>
 #include <iostream>
 #include <sstream>
 #include <thread>
