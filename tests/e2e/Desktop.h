@@ -73,10 +73,8 @@ class Desktop {
   bool WaitForActiveProcess(pid_t pid, Millis limit) const;
   // True when the process's window stops being the active one within `limit`.
   bool WaitUntilNotActive(pid_t pid, Millis limit) const;
-  // Until the window manager manages no window of the process. A program
-  // started while it still holds the window of one that was killed can be
-  // handed that window's id again by the X server, and openbox, not yet done
-  // with the old one, then never activates the new.
+  // Until the window manager manages no window of the process: the next
+  // program then starts on a desktop that has caught up with the last one.
   bool WaitForNoWindowOf(pid_t pid, Millis limit) const;
   // The managed windows front to back with their processes and names, the
   // active window and the input focus: said when a window is not where a

@@ -19,8 +19,8 @@
 #include "data/Utf8.h"
 #include "data/VexoError.h"
 #include "qt/QtText.h"
-#include "support/RecordingKeystrokeSender.h"
 #include "qt/QtWindowOps.h"
+#include "support/RecordingKeystrokeSender.h"
 #include "window/Form1Design.h"
 
 namespace vexo::test {
