@@ -33,6 +33,14 @@ struct DeliveryLimits {
   std::chrono::milliseconds activateAfter{100};
   // How often a waiting row checks what the backend sees.
   std::chrono::milliseconds poll{5};
+  // A backend that was getting ready at least `answered` may have had the
+  // desktop ask the user (GNOME's consent dialog). Its dialog closes, and the
+  // user lets go of the keys that answered it (Alt+S), only after the answer
+  // reaches us, and Wayland tells us neither: the row waits `afterAnswer`
+  // more before it looks at the target. Sooner, a row went into the closing
+  // dialog or was typed with the user's Alt, and was lost without a word.
+  std::chrono::milliseconds answered{200};
+  std::chrono::milliseconds afterAnswer{1000};
 };
 
 enum class DeliveryAction { Wait, Type, GiveUp };

@@ -66,6 +66,7 @@ void KeystrokeDelivery::StartWaiting() {
   resumeAt_ = waitingSince_;
   activationAsked_ = false;
   activationRefused_ = false;
+  preparingSince_.reset();
 }
 
 void KeystrokeDelivery::Poll() {
@@ -88,7 +89,17 @@ void KeystrokeDelivery::Poll() {
     // The user may be answering the desktop's question: no limit runs out
     // under them, and the wait starts again when the backend is ready.
     waitingSince_ = now;
+    if (!preparingSince_) preparingSince_ = now;
     return;
+  }
+  if (preparingSince_) {
+    const bool userMayHaveAnswered = now - *preparingSince_ >= limits_.answered;
+    preparingSince_.reset();
+    if (userMayHaveAnswered) {
+      resumeAt_ = now + limits_.afterAnswer;
+      waitingSince_ = resumeAt_;
+      return;
+    }
   }
   Row& row = rows_.front();
   DeliveryCheck check;

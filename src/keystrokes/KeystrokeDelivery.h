@@ -3,6 +3,7 @@
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,8 @@ class KeystrokeDelivery : public KeystrokeSender {
   PieceProgress progress_;
   std::chrono::milliseconds waitingSince_{0};
   std::chrono::milliseconds resumeAt_{0};
+  // Since when the backend has been getting ready, while it is.
+  std::optional<std::chrono::milliseconds> preparingSince_;
   bool activationAsked_ = false;
   bool activationRefused_ = false;
 };

@@ -401,7 +401,12 @@ class GnomeDesktop(Desktop):
         if not dialog.switch_on():
             self.keyboard.tap(XK_SPACE)
             wait_until(dialog.switch_on, 5, "the switch to be on")
-        self.keyboard.chord([XK_ALT_L], XK_S)
+        # A user lets go of Alt a moment after S, when the dialog is already
+        # gone: keys typed meanwhile would go in with Alt.
+        self.keyboard.press(XK_ALT_L, True)
+        self.keyboard.tap(XK_S)
+        time.sleep(0.3)
+        self.keyboard.press(XK_ALT_L, False)
         wait_until(lambda: ConsentDialog.find() is None, limit, "the consent dialog to close")
 
 

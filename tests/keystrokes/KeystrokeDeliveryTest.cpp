@@ -199,10 +199,38 @@ TEST(KeystrokeDelivery, EveryRowArrivesWholeInTheTargetOrWholeOnTheClipboard) {
         "notice Vexo heeft het typen afgebroken na \"9000\", Tab en \"GE\": het venster verloor "
         "de focus." + kPasteWhole}},
 
-      {"the desktop asks the user's consent: no limit runs out meanwhile",
+      {"the desktop asks the user's consent: no limit runs out meanwhile, nor in the moment "
+       "after the answer",
        [](Script& s, const ActionLog&, const milliseconds& now) {
-         s.readiness = [&now] { return now < 4000ms ? Readiness::Preparing() : Readiness::Ready(); };
+         s.readiness = [&now] { return now < 2500ms ? Readiness::Preparing() : Readiness::Ready(); };
          s.ready = [&now](DeliveryTarget) { return now >= 4050ms; };
+       },
+       {{0ms, U"9000 GENT"}},
+       {"activate 1", "type 9000", "tab", "type GENT"}},
+
+      {"the user answered the desktop: the row waits until the dialog is gone and the keys "
+       "that answered it are up, which the desktop does not tell",
+       [](Script& s, const ActionLog&, const milliseconds& now) {
+         s.readiness = [&now] { return now < 2000ms ? Readiness::Preparing() : Readiness::Ready(); };
+         // Our window is not active, so the target looks ready at once; but
+         // until 2600 ms the dialog still has the focus, or Alt (of Alt+S) is down.
+         s.step = [&now](const Keystroke& piece, PieceProgress& progress) {
+           if (now < 2600ms) return StepResult::Failed("het dialoogvenster kreeg de toetsen");
+           progress.typed = piece.kind == Keystroke::Kind::Tab ? 1 : piece.text.size();
+           return StepResult::Done();
+         };
+       },
+       {{0ms, U"9000 GENT"}},
+       {"type 9000", "tab", "type GENT"}},
+
+      {"a session the desktop opens without asking (a consent given before) costs no wait",
+       [](Script& s, const ActionLog&, const milliseconds& now) {
+         s.readiness = [&now] { return now < 30ms ? Readiness::Preparing() : Readiness::Ready(); };
+         s.step = [&now](const Keystroke& piece, PieceProgress& progress) {
+           if (now > 100ms) return StepResult::Failed("te laat");
+           progress.typed = piece.kind == Keystroke::Kind::Tab ? 1 : piece.text.size();
+           return StepResult::Done();
+         };
        },
        {{0ms, U"9000 GENT"}},
        {"type 9000", "tab", "type GENT"}},
