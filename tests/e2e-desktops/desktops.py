@@ -174,6 +174,12 @@ class Desktop:
         desktop = cls(layout, xwayland)
         try:
             desktop._start()
+        except DesktopError as error:
+            # What the compositor said is gone with its folder: keep its end.
+            said = desktop.read_log("gnome-shell" if name == "gnome" else "kwin")
+            desktop.close()
+            raise DesktopError("%s\n--- the compositor's last lines\n%s"
+                               % (error, "\n".join(said.splitlines()[-30:]))) from error
         except BaseException:
             desktop.close()
             raise
