@@ -103,6 +103,18 @@ class DeliveryBackend {
   virtual StepResult TypeStep(DeliveryTarget target, const Keystroke& piece, PieceMethod method,
                               PieceProgress& progress) = 0;
 
+  // A backend whose keys the desktop routes to whoever has the focus when it
+  // handles them, and that can hand it a whole row at once, types each row in
+  // one step (TypeRow instead of TypeStep): a target that reacts to the
+  // first key (a window it opens) then already has the rest. Checked to be
+  // ready just before; on failure `piecesDone` and `progress` say how far the
+  // row came.
+  virtual bool TypesWholeRows() const { return false; }
+  virtual StepResult TypeRow(DeliveryTarget /*target*/, const KeystrokeSequence& /*pieces*/,
+                             size_t& /*piecesDone*/, PieceProgress& /*progress*/) {
+    return StepResult::Failed("Vexo kon niet typen");
+  }
+
   // A row is given up in the middle: let go of every key that is down.
   virtual void Abandon() {}
 };

@@ -132,6 +132,10 @@ void KeystrokeDelivery::Poll() {
 }
 
 void KeystrokeDelivery::TypeHead() {
+  if (backend_->TypesWholeRows()) {
+    TypeWholeHead();
+    return;
+  }
   for (int step = 0; step < kStepsPerTick; ++step) {
     Row& row = rows_.front();
     if (piece_ == row.pieces.size()) {
@@ -162,6 +166,27 @@ void KeystrokeDelivery::TypeHead() {
     }
   }
   // A backend that asks to go on at once keeps going at the next tick.
+}
+
+void KeystrokeDelivery::TypeWholeHead() {
+  Row& row = rows_.front();
+  // Nothing goes anywhere but the target: checked right before.
+  if (!backend_->TargetReady(row.target)) {
+    GiveUp(kFocusLost);
+    return;
+  }
+  const StepResult result = backend_->TypeRow(row.target, row.pieces, piece_, progress_);
+  switch (result.kind) {
+    case StepResult::Kind::Done:
+      FinishHead();
+      return;
+    case StepResult::Kind::Again:
+      resumeAt_ = timer_->Now() + result.after;
+      return;
+    case StepResult::Kind::Failed:
+      GiveUp(result.why);
+      return;
+  }
 }
 
 void KeystrokeDelivery::FinishHead() {

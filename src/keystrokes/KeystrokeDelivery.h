@@ -54,6 +54,7 @@ class KeystrokeDelivery : public KeystrokeSender {
   // Steps through the head row while the target stays ready; false when the
   // row was given up.
   void TypeHead();
+  void TypeWholeHead();
   void FinishHead();
   void PutPasteOnClipboard(Row& row);
   void GiveUp(const std::string& why);

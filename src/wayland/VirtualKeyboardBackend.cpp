@@ -31,20 +31,27 @@ bool VirtualKeyboardBackend::TargetReady(DeliveryTarget target) {
 
 StepResult VirtualKeyboardBackend::TypeStep(DeliveryTarget target, const Keystroke& piece,
                                             PieceMethod /*method*/, PieceProgress& progress) {
-  // A piece goes out in one go: the compositor routes every key of it to the
-  // client that has the focus when it handles the key.
-  // Control characters never reach the keyboard.
-  Keystroke typable = piece;
-  typable.text = WithoutControlCharacters(piece.text);
-  const std::string error = keyboard_->Type(PlanKeymapBatches({typable}));
+  size_t piecesDone = 0;
+  const StepResult result = TypeRow(target, {piece}, piecesDone, progress);
+  if (piecesDone == 1) progress.typed = piece.kind == Keystroke::Kind::Tab ? 1 : piece.text.size();
+  return result;
+}
+
+StepResult VirtualKeyboardBackend::TypeRow(DeliveryTarget /*target*/,
+                                           const KeystrokeSequence& pieces, size_t& piecesDone,
+                                           PieceProgress& progress) {
+  // Typed piece by piece, the target could react to the postcode (open a
+  // window, which the compositor focuses) between the look before a piece
+  // and the compositor's handling of its keys, and the window got the name.
+  // In one burst the compositor has routed every key of the row before the
+  // target reads the first. No look afterwards either: the target may well
+  // open that window on the keys it got, and the row is whole in it.
+  KeystrokeSequence typable = pieces;
+  for (Keystroke& piece : typable) piece.text = WithoutControlCharacters(piece.text);
+  const std::string error = keyboard_->Type(PlanKeymapBatches(typable));
   if (!error.empty()) return StepResult::Failed("Vexo kon niet typen: " + error);
-  progress.typed = piece.kind == Keystroke::Kind::Tab ? 1 : piece.text.size();
-  // The check before the piece and the compositor's handling of its keys are
-  // not one act: a window that took the focus in between may have had some of
-  // them. Looked at again once the compositor has handled them, so that the
-  // rest of the row goes nowhere and the user is told, the whole row on the
-  // clipboard.
-  if (target != kFocusAfterUs && !TargetReady(target)) return StepResult::Failed(kFocusLost);
+  piecesDone = pieces.size();
+  progress = {};
   return StepResult::Done();
 }
 

@@ -246,6 +246,23 @@ TEST(KeystrokeDelivery, EveryRowArrivesWholeInTheTargetOrWholeOnTheClipboard) {
        {"clipboard 9000\tGENT",
         "notice Vexo heeft niets getypt: de toestemming werd geweigerd." + kPaste}},
 
+      {"a desktop that takes whole rows gets each one in one go, once the target is back",
+       [](Script& s, const ActionLog&, const milliseconds& now) {
+         s.wholeRows = true;
+         s.ready = [&now](DeliveryTarget) { return now >= 40ms; };
+       },
+       {{0ms, U"9000 GENT"}, {10ms, U"1000 BRUSSEL"}},
+       {"row 9000 tab GENT", "row 1000 tab BRUSSEL"}},
+
+      {"a desktop that takes whole rows refuses one: keys let go of, the row on the clipboard",
+       [](Script& s, const ActionLog&, const milliseconds&) {
+         s.wholeRows = true;
+         s.row = [] { return StepResult::Failed("de compositor viel weg"); };
+       },
+       {{0ms, U"9000 GENT"}},
+       {"abandon", "clipboard 9000\tGENT",
+        "notice Vexo heeft niets getypt: de compositor viel weg." + kPaste}},
+
       {"a name the desktop cannot type is pasted, from the clipboard set at once",
        [](Script& s, const ActionLog&, const milliseconds&) {
          s.method = [](const Keystroke& piece) {

@@ -31,6 +31,9 @@ class RecordingDeliveryBackend : public DeliveryBackend {
       return PieceMethod::Type;
     };
     std::function<bool(DeliveryTarget)> activate = [](DeliveryTarget) { return true; };
+    // A desktop that takes whole rows: TypeRow's answer, a row at a time.
+    bool wholeRows = false;
+    std::function<StepResult()> row = [] { return StepResult::Done(); };
     // By default a piece goes in whole in one step.
     std::function<StepResult(const Keystroke&, PieceProgress&)> step =
         [](const Keystroke& piece, PieceProgress& progress) {
@@ -64,6 +67,18 @@ class RecordingDeliveryBackend : public DeliveryBackend {
       if (!text.empty()) what = (method == PieceMethod::Paste ? "paste " : "type ") + ToUtf8(text);
     }
     if (!what.empty()) log_.push_back(what + (target != 1 ? " @" + std::to_string(target) : ""));
+    return result;
+  }
+  bool TypesWholeRows() const override { return script_.wholeRows; }
+  StepResult TypeRow(DeliveryTarget target, const KeystrokeSequence& pieces, size_t& piecesDone,
+                     PieceProgress&) override {
+    const StepResult result = script_.row();
+    if (result.kind != StepResult::Kind::Done) return result;
+    std::string what = "row";
+    for (const Keystroke& piece : pieces)
+      what += piece.kind == Keystroke::Kind::Tab ? " tab" : " " + ToUtf8(piece.text);
+    log_.push_back(what + (target != 1 ? " @" + std::to_string(target) : ""));
+    piecesDone = pieces.size();
     return result;
   }
   void Abandon() override { log_.push_back("abandon"); }
