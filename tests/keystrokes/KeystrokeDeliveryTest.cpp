@@ -67,6 +67,16 @@ ActionLog RunScenario(const Scenario& scenario) {
 
 void Desktop(Script&, const ActionLog&, const milliseconds&) {}
 
+// A desktop that takes every piece whole, except while `refuses` says so.
+std::function<StepResult(const Keystroke&, PieceProgress&)> StepRefusedWhile(
+    std::function<bool(const Keystroke&)> refuses, std::string why) {
+  return [refuses = std::move(refuses), why = std::move(why)](const Keystroke& piece,
+                                                              PieceProgress& progress) {
+    if (refuses(piece)) return StepResult::Failed(why);
+    return RecordingDeliveryBackend::TypeWholePiece(piece, progress);
+  };
+}
+
 TEST(KeystrokeDelivery, EveryRowArrivesWholeInTheTargetOrWholeOnTheClipboard) {
   const Scenario scenarios[] = {
       {"the target is ready at once: postcode, Tab and name",
@@ -150,11 +160,8 @@ TEST(KeystrokeDelivery, EveryRowArrivesWholeInTheTargetOrWholeOnTheClipboard) {
 
       {"the backend fails in the middle: what was typed is said",
        [](Script& s, const ActionLog&, const milliseconds&) {
-         s.step = [](const Keystroke& piece, PieceProgress& progress) {
-           if (piece.text == U"GENT") return StepResult::Failed("libxdo kon niet alle toetsen versturen");
-           progress.typed = piece.kind == Keystroke::Kind::Tab ? 1 : piece.text.size();
-           return StepResult::Done();
-         };
+         s.step = StepRefusedWhile([](const Keystroke& piece) { return piece.text == U"GENT"; },
+                                   "libxdo kon niet alle toetsen versturen");
        },
        {{0ms, U"9000 GENT"}},
        {"type 9000", "tab", "abandon", "clipboard 9000\tGENT",
@@ -214,11 +221,8 @@ TEST(KeystrokeDelivery, EveryRowArrivesWholeInTheTargetOrWholeOnTheClipboard) {
          s.readiness = [&now] { return now < 2000ms ? Readiness::Preparing() : Readiness::Ready(); };
          // Our window is not active, so the target looks ready at once; but
          // until 2600 ms the dialog still has the focus, or Alt (of Alt+S) is down.
-         s.step = [&now](const Keystroke& piece, PieceProgress& progress) {
-           if (now < 2600ms) return StepResult::Failed("het dialoogvenster kreeg de toetsen");
-           progress.typed = piece.kind == Keystroke::Kind::Tab ? 1 : piece.text.size();
-           return StepResult::Done();
-         };
+         s.step = StepRefusedWhile([&now](const Keystroke&) { return now < 2600ms; },
+                                   "het dialoogvenster kreeg de toetsen");
        },
        {{0ms, U"9000 GENT"}},
        {"type 9000", "tab", "type GENT"}},
@@ -226,11 +230,7 @@ TEST(KeystrokeDelivery, EveryRowArrivesWholeInTheTargetOrWholeOnTheClipboard) {
       {"a session the desktop opens without asking (a consent given before) costs no wait",
        [](Script& s, const ActionLog&, const milliseconds& now) {
          s.readiness = [&now] { return now < 30ms ? Readiness::Preparing() : Readiness::Ready(); };
-         s.step = [&now](const Keystroke& piece, PieceProgress& progress) {
-           if (now > 100ms) return StepResult::Failed("te laat");
-           progress.typed = piece.kind == Keystroke::Kind::Tab ? 1 : piece.text.size();
-           return StepResult::Done();
-         };
+         s.step = StepRefusedWhile([&now](const Keystroke&) { return now > 100ms; }, "te laat");
        },
        {{0ms, U"9000 GENT"}},
        {"type 9000", "tab", "type GENT"}},

@@ -35,12 +35,13 @@ class RecordingDeliveryBackend : public DeliveryBackend {
     bool wholeRows = false;
     std::function<StepResult()> row = [] { return StepResult::Done(); };
     // By default a piece goes in whole in one step.
-    std::function<StepResult(const Keystroke&, PieceProgress&)> step =
-        [](const Keystroke& piece, PieceProgress& progress) {
-          progress.typed = piece.kind == Keystroke::Kind::Tab ? 1 : piece.text.size();
-          return StepResult::Done();
-        };
+    std::function<StepResult(const Keystroke&, PieceProgress&)> step = TypeWholePiece;
   };
+
+  static StepResult TypeWholePiece(const Keystroke& piece, PieceProgress& progress) {
+    progress.typed = piece.kind == Keystroke::Kind::Tab ? 1 : piece.text.size();
+    return StepResult::Done();
+  }
 
   RecordingDeliveryBackend(Script& script, ActionLog& log) : script_(script), log_(log) {}
 
