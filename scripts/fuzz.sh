@@ -2,11 +2,16 @@
 # Builds the libFuzzer targets (preset `fuzz`: clang, ASan, UBSan) and runs each
 # one for a while, one after the other.
 #
-#   scripts/fuzz.sh [--smoke] [--runs N] [--jobs J] [SECONDS] [TARGET...]
+#   scripts/fuzz.sh [--smoke] [--fast] [--runs N] [--jobs J] [SECONDS] [TARGET...]
 #
 # --smoke        about a minute and a half in all (20 s per target) on a
 #                scratch copy of the seed corpus; what it finds is thrown away
 #                unless it is a crash.
+# --fast         the `fuzz-fast` build for long runs: UBSan (trapping) and
+#                libstdc++'s bounds checks instead of ASan, and no comparison
+#                tracing. fuzz_check runs about 640 inputs a second so, where
+#                ASan gives 75 to 130.
+#                Same corpus, logs and artifacts as a normal run.
 # --runs N       stop each target after N executions instead of after a time;
 #                with SECONDS too, after whichever comes first.
 # --jobs J       J fuzzing processes per target sharing one corpus, one per
@@ -23,6 +28,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 smoke=0
+preset=fuzz
 seconds=""
 given_seconds=""
 runs=""
@@ -31,6 +37,7 @@ targets=()
 while (($#)); do
   case "$1" in
     --smoke) smoke=1 ;;
+    --fast) preset=fuzz-fast ;;
     --runs)
       runs=${2:-}
       [[ $runs =~ ^[0-9]+$ ]] || { echo "fuzz: --runs needs a number" >&2; exit 2; }
@@ -42,7 +49,7 @@ while (($#)); do
       shift
       ;;
     -h | --help)
-      sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'
+      sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'
       exit 0
       ;;
     *[!0-9]*) targets+=("$1") ;;
@@ -61,10 +68,11 @@ for target in "${targets[@]}"; do
   fi
 done
 
-build=build/fuzz
-echo "== fuzz build (${targets[*]})"
-cmake --preset fuzz >/dev/null
-cmake --build "$build" -j2 --target "${targets[@]}"
+build=build/fuzz  # corpus, logs and artifacts, whichever build runs
+bin="build/$preset/bin"
+echo "== $preset build (${targets[*]})"
+cmake --preset "$preset" >/dev/null
+cmake --build "build/$preset" -j2 --target "${targets[@]}"
 
 scratch=""
 cleanup() { if [[ -n "$scratch" ]]; then rm -rf "$scratch"; fi; }
@@ -111,7 +119,7 @@ for target in "${targets[@]}"; do
     jobdir="$build/logs/$target-jobs"
     rm -rf "$jobdir" && mkdir -p "$jobdir"
     corpusPath=$(cd "$corpus" && pwd)
-    if (cd "$jobdir" && "$OLDPWD/$build/bin/$target" -jobs="$jobs" -workers="$jobs" \
+    if (cd "$jobdir" && "$OLDPWD/$bin/$target" -jobs="$jobs" -workers="$jobs" \
           "${options[@]}" "$corpusPath" >"$OLDPWD/$log" 2>&1); then
       grep -hE '^#[0-9]+[[:space:]]+DONE' "$jobdir"/fuzz-*.log || true
     else
@@ -121,7 +129,7 @@ for target in "${targets[@]}"; do
     fi
     continue
   fi
-  if "$build/bin/$target" "${options[@]}" "$corpus" >"$log" 2>&1; then
+  if "$bin/$target" "${options[@]}" "$corpus" >"$log" 2>&1; then
     grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1 || true
   else
     echo "fuzz: $target failed; the end of $log:" >&2
