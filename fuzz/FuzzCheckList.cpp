@@ -4,8 +4,10 @@
 // - a file called sound is well formed by a walk of its own (WellFormed.h);
 // - the work and the report grow with the file, not with the keys that share
 //   its sections: every record is gone over three times (read, keys handed
-//   on, checked), a record takes at least 2 bytes, and there are at most
-//   three problems per record besides one per postcode and one per key.
+//   on, checked), no two records start at the same byte, and there are at
+//   most three problems per record besides one per postcode and one per key.
+//   Records may overlap: a section can start inside another section's
+//   record, so a file can hold nearly one record per byte.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& problem : report.problems) FUZZ_CHECK(!problem.empty());
 
   const auto records = static_cast<int64_t>(report.records);
-  FUZZ_CHECK(records >= 0 && records <= static_cast<int64_t>(size / 2));
+  FUZZ_CHECK(records >= 0 && records <= static_cast<int64_t>(size));
   FUZZ_CHECK(report.recordVisits <= 3 * records);
   FUZZ_CHECK(static_cast<int64_t>(report.problems.size()) <= 3 * records + 9000 + 256 + 1);
   FUZZ_CHECK(report.sections >= 0 && report.sections <= 255 - 65 + 1);
