@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures `vexo-mklst --check` on the crowded lists (tests/support/CrowdedList.h:
 # 58 KB whose key and section tables point every key at one section of short
-# records, at its start or each key one record further in): wall time and peak
+# records, at its start or each key one record further in, or each key one
+# byte further into a run of overlapping records): wall time and peak
 # resident memory from /usr/bin/time -v, RUNS times each, and whether the
 # slowest run stays within 1 s and 50 MB.
 #   scripts/measure-check.sh [BUILD_DIR] [RUNS]
@@ -17,12 +18,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/bin/write-crowded-list" "$work/shared.lst"
 "$build/bin/write-crowded-list" --staggered "$work/staggered.lst"
+"$build/bin/write-crowded-list" --overlapping "$work/overlapping.lst"
 echo "measure-check: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)," \
      "$(stat -c %s "$work/shared.lst") bytes, $runs runs each"
 
 worst_s=0
 worst_kb=0
-for list in shared staggered; do
+for list in shared staggered overlapping; do
   for ((i = 1; i <= runs; i++)); do
     # Exit status 1: the crowded list is full of problems, as it should be.
     status=0

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "builder/ListFileBuild.h"
@@ -186,6 +187,28 @@ TEST(BuilderCheck, GoesOverEachRecordAFixedNumberOfTimesHoweverManyKeysNameIt) {
     EXPECT_THAT(report.problems,
                 Contains(HasSubstr("\"1030 E\" staat in secties 'A', 'B', 'C', 'D', 'F', ")));
   }
+}
+
+// Sections may also start inside one another's records. Each of the 191 keys
+// starts one byte further into a run of 190s, so every byte of the run starts
+// a record of 190 bytes: nearly one record per byte of the file, all
+// overlapping, each read and reported once.
+TEST(BuilderCheck, ReadsAndReportsOverlappingRecordsOnceEach) {
+  const std::string bytes =
+      test::CrowdedListFile(test::kCrowdedListBytes, test::CrowdedStarts::Overlapping);
+  // Every byte after the tables and the empty section, up to the last 190.
+  const auto records = static_cast<int>(bytes.size() - (9000 + 4 * 191 + 1) - 190);
+  const auto report = CheckListFile(bytes);
+  EXPECT_FALSE(report.sound);
+  EXPECT_EQ(report.sections, 191);
+  EXPECT_EQ(report.records, records);
+  EXPECT_LE(report.recordVisits, 3 * records);
+  const auto notARecord = std::count_if(
+      report.problems.begin(), report.problems.end(), [](const std::string& problem) {
+        return problem.find("begint niet met vier cijfers") != std::string::npos;
+      });
+  EXPECT_EQ(notARecord, records);
+  EXPECT_LE(report.problems.size(), static_cast<size_t>(3 * records + 9000 + 191));
 }
 
 }  // namespace

@@ -17,10 +17,16 @@ std::string CrowdedListFile(size_t bytes, CrowdedStarts starts) {
   // The tables (9000 key bytes, a 4-byte offset for each key from 65 to 255)
   // and the empty section that ListFileBuilder writes for keys without one.
   const size_t tables = 9000 + 4 * (kLastKey - 64) + 1;
+  constexpr int kKeys = kLastKey - 65 + 1;
+  constexpr char kOverlappingLength = static_cast<char>(kKeys - 1);
   std::string section;
-  for (int i = 0; tables + section.size() + 8 <= bytes; ++i)
-    section += ListFileBuilder::Record(std::to_string(1000 + i % 9000) + " " +
-                                       static_cast<char>('A' + i % 26));
+  if (starts == CrowdedStarts::Overlapping) {
+    section.assign(bytes > tables + 1 ? bytes - tables - 1 : 0, kOverlappingLength);
+  } else {
+    for (int i = 0; tables + section.size() + 8 <= bytes; ++i)
+      section += ListFileBuilder::Record(std::to_string(1000 + i % 9000) + " " +
+                                         static_cast<char>('A' + i % 26));
+  }
   section.push_back('\0');
   list.RawSection(kLastKey, section);
   std::string file = list.Bytes();
@@ -33,8 +39,11 @@ std::string CrowdedListFile(size_t bytes, CrowdedStarts starts) {
   constexpr size_t kRecordBytes = 7;  // length byte and "NNNN X"
   const size_t records = section.size() / kRecordBytes;
   for (int key = 65; key <= kLastKey; ++key) {
-    const size_t skipped = starts == CrowdedStarts::Staggered ? static_cast<size_t>(key - 65) : 0;
-    const auto offset = static_cast<uint32_t>(start + std::min(skipped, records) * kRecordBytes);
+    const auto further = static_cast<size_t>(key - 65);
+    size_t skipped = 0;  // bytes into the section
+    if (starts == CrowdedStarts::Staggered) skipped = std::min(further, records) * kRecordBytes;
+    if (starts == CrowdedStarts::Overlapping) skipped = std::min(further, section.size() - 1);
+    const auto offset = static_cast<uint32_t>(start + skipped);
     for (size_t i = 0; i < 4; ++i)
       file[entry(key) + i] = static_cast<char>((offset >> (8 * i)) & 0xFF);
   }

@@ -1,5 +1,5 @@
 // Writes the crowded list file (CrowdedList.h) for scripts/measure-check.sh.
-//   write-crowded-list [--staggered] FILE [BYTES]
+//   write-crowded-list [--staggered | --overlapping] FILE [BYTES]
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -14,9 +14,12 @@ int main(int argc, char** argv) {
   if (arg < argc && std::string_view(argv[arg]) == "--staggered") {
     starts = CrowdedStarts::Staggered;
     ++arg;
+  } else if (arg < argc && std::string_view(argv[arg]) == "--overlapping") {
+    starts = CrowdedStarts::Overlapping;
+    ++arg;
   }
   if (argc - arg < 1 || argc - arg > 2) {
-    std::cerr << "usage: write-crowded-list [--staggered] FILE [BYTES]\n";
+    std::cerr << "usage: write-crowded-list [--staggered | --overlapping] FILE [BYTES]\n";
     return 2;
   }
   const std::string path = argv[arg];
