@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <numeric>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -21,7 +22,9 @@ using KeySet = std::bitset<256>;
 
 struct RecordAt {
   int64_t pos = 0;         // position of the length byte
-  std::string text;        // Windows-1252
+  std::string_view text;   // Windows-1252, in the file's bytes: records may
+                           // overlap, and a copy each would cost the file's
+                           // size many times over
   int postcode = -1;       // -1 when the text does not start with "NNNN "
   std::string searchForm;  // "NNNN " and the name from its first letter on
   char32_t letter = 0;     // the A to Z under which the name files, or 0
@@ -34,19 +37,22 @@ constexpr int kLastKey = 255;
 constexpr int32_t kNoRecord = -1;  // the closing 0 byte, or the place where the walk broke off
 constexpr int16_t kNoKey = -1;     // the key of a postcode whose key byte is 32
 
-std::string Shown(const std::string& text) {
+std::string Shown(std::string_view text) {
   return "\"" + ToUtf8(DecodeCp1252(text.substr(0, 60))) + (text.size() > 60 ? "..." : "") + "\"";
 }
 
 // "sectie 'A'" or "secties 'A', 'C' en 'D'"
 std::string SectionNames(const KeySet& keys) {
-  std::vector<std::string> names;
-  for (int key = 0; key < 256; ++key)
-    if (keys.test(static_cast<size_t>(key))) names.push_back(SectionKeyName(key));
-  if (names.empty()) return "geen sectie";
-  if (names.size() == 1) return "sectie " + names.front();
-  std::string text = "secties " + names.front();
-  for (size_t i = 1; i < names.size(); ++i) text += (i + 1 == names.size() ? " en " : ", ") + names[i];
+  const size_t count = keys.count();
+  if (count == 0) return "geen sectie";
+  std::string text = count == 1 ? "sectie " : "secties ";
+  size_t named = 0;
+  for (int key = 0; named < count; ++key) {
+    if (!keys.test(static_cast<size_t>(key))) continue;
+    if (named > 0) text += named + 1 == count ? " en " : ", ";
+    text += SectionKeyName(key);
+    ++named;
+  }
   return text;
 }
 
@@ -176,7 +182,7 @@ class Checker {
         return first;
       }
       const auto record = static_cast<int32_t>(records_.size());
-      records_.push_back(MakeRecord(pos, bytes_.substr(static_cast<size_t>(pos), length)));
+      records_.push_back(MakeRecord(pos, std::string_view(bytes_).substr(static_cast<size_t>(pos), length)));
       ++report_.recordVisits;
       recordAtPos_[pos] = record;
       link(record);
@@ -184,19 +190,21 @@ class Checker {
     }
   }
 
-  static RecordAt MakeRecord(int64_t pos, std::string text) {
+  static RecordAt MakeRecord(int64_t pos, std::string_view text) {
     RecordAt record;
     record.pos = pos;
-    record.text = std::move(text);
-    const std::string& t = record.text;
+    record.text = text;
+    const std::string_view t = text;
     if (t.size() < 6 || t[4] != ' ' ||
         !std::all_of(t.begin(), t.begin() + 4, [](char c) { return c >= '0' && c <= '9'; }))
       return record;
-    record.postcode = std::stoi(t.substr(0, 4));
+    record.postcode = 0;
+    for (size_t i = 0; i < 4; ++i) record.postcode = record.postcode * 10 + (t[i] - '0');
     for (size_t i = 5; i < t.size(); ++i) {
       if (const auto letter = SectionLetter(DecodeCp1252(static_cast<uint8_t>(t[i])))) {
         record.letter = *letter;
-        record.searchForm = t.substr(0, 5) + t.substr(i);
+        record.searchForm.reserve(5 + t.size() - i);
+        record.searchForm.append(t.substr(0, 5)).append(t.substr(i));
         break;
       }
     }
