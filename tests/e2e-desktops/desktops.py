@@ -169,21 +169,29 @@ class Desktop:
     name = None
 
     @staticmethod
-    def start(name, layout="us", xwayland=False):
+    def start(name, layout="us", xwayland=False, attempts=2):
+        """Starts a fresh desktop; one that does not come up is started again
+        (gnome-shell has now and then sat on its own start for over 30 s on a
+        quiet machine, before Vexo ran at all)."""
         cls = {"gnome": GnomeDesktop, "kde": KdeDesktop}[name]
-        desktop = cls(layout, xwayland)
-        try:
-            desktop._start()
-        except DesktopError as error:
-            # What the compositor said is gone with its folder: keep its end.
-            said = desktop.read_log("gnome-shell" if name == "gnome" else "kwin")
-            desktop.close()
-            raise DesktopError("%s\n--- the compositor's last lines\n%s"
-                               % (error, "\n".join(said.splitlines()[-30:]))) from error
-        except BaseException:
-            desktop.close()
-            raise
-        return desktop
+        for attempt in range(1, attempts + 1):
+            desktop = cls(layout, xwayland)
+            try:
+                desktop._start()
+                return desktop
+            except DesktopError as error:
+                # What the compositor said is gone with its folder: keep its end.
+                said = desktop.read_log("gnome-shell" if name == "gnome" else "kwin")
+                desktop.close()
+                failure = DesktopError("%s\n--- the compositor's last lines\n%s"
+                                       % (error, "\n".join(said.splitlines()[-30:])))
+                if attempt == attempts:
+                    raise failure from error
+                print("desktop did not start (attempt %d of %d), starting it again:\n%s"
+                      % (attempt, attempts, failure), file=sys.stderr)
+            except BaseException:
+                desktop.close()
+                raise
 
     def __init__(self, layout, xwayland):
         self.layout = layout
