@@ -9,8 +9,8 @@
 #                unless it is a crash.
 # --fast         the `fuzz-fast` build for long runs: UBSan (trapping) and
 #                libstdc++'s bounds checks instead of ASan, and no comparison
-#                tracing. fuzz_check runs about 640 inputs a second so, where
-#                ASan gives 75 to 130.
+#                tracing. fuzz_check runs 700 to 900 inputs a second in it,
+#                where ASan gives 75 to 130.
 #                Same corpus, logs and artifacts as a normal run.
 # --runs N       stop each target after N executions instead of after a time;
 #                with SECONDS too, after whichever comes first.
