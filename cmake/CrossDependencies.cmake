@@ -19,3 +19,7 @@ if(VEXO_BUILD_TESTS)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
   add_subdirectory(${VEXO_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 endif()
+
+# zlib (libz-mingw-w64-dev), for reading .xlsx workbooks: the static library,
+# so the programs still need no DLL beside them.
+set(ZLIB_USE_STATIC_LIBS ON)

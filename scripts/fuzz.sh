@@ -18,7 +18,8 @@
 #                core: 2 on a two-core machine doubles the executions per
 #                second. Their logs: build/fuzz/logs/<target>-jobs/fuzz-N.log.
 # SECONDS        time per target (default 300, or 20 with --smoke; none with --runs).
-# TARGET...      fuzz_search, fuzz_pattern, fuzz_builder, fuzz_check (default: all four).
+# TARGET...      fuzz_search, fuzz_pattern, fuzz_builder, fuzz_check, fuzz_xls,
+#                fuzz_xlsx (default: all six).
 #
 # A full run keeps its growing corpus in build/fuzz/corpus/<target>, seeded from
 # fuzz/corpus/<target>; the committed seeds are never written to. Crashing
@@ -49,7 +50,7 @@ while (($#)); do
       shift
       ;;
     -h | --help)
-      sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'
+      sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'
       exit 0
       ;;
     *[!0-9]*) targets+=("$1") ;;
@@ -60,7 +61,7 @@ done
 if [[ -z "$seconds" ]]; then
   if ((smoke)); then seconds=20; else seconds=300; fi
 fi
-if ((${#targets[@]} == 0)); then targets=(fuzz_search fuzz_pattern fuzz_builder fuzz_check); fi
+if ((${#targets[@]} == 0)); then targets=(fuzz_search fuzz_pattern fuzz_builder fuzz_check fuzz_xls fuzz_xlsx); fi
 for target in "${targets[@]}"; do
   if [[ ! -d "fuzz/corpus/$target" ]]; then
     echo "fuzz: unknown target '$target'" >&2
@@ -108,9 +109,13 @@ for target in "${targets[@]}"; do
     limit+=(-max_total_time="$seconds")
     echo "== $target: ${seconds} s"
   fi
-  # Inputs up to 8 KB; fuzz_check takes whole data files, up to 64 KB.
+  # Inputs up to 8 KB; fuzz_check takes whole data files, up to 64 KB, and
+  # the workbook readers whole workbooks, up to 32 KB.
   max_len=8192
-  if [[ $target == fuzz_check ]]; then max_len=65536; fi
+  case $target in
+    fuzz_check) max_len=65536 ;;
+    fuzz_xls | fuzz_xlsx) max_len=32768 ;;
+  esac
   # -timeout: one input that runs this long counts as a hang.
   options=("${limit[@]}" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" -print_final_stats=1
            -artifact_prefix="$PWD/$build/artifacts/$target-")

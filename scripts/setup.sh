@@ -8,6 +8,8 @@ PACKAGES=(
   build-essential cmake ninja-build clang libclang-rt-14-dev pkg-config
   # libraries
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
+  # zlib inflates the parts of .xlsx workbooks, on Linux and in the Windows build
+  zlib1g-dev libz-mingw-w64-dev
   qt6-base-dev qt6-qpa-plugins libqt6svg6 libxdo-dev libx11-dev libxtst-dev libxdamage-dev
   # desktop session for the window and its end-to-end tests
   xvfb openbox i3-wm x11-xkb-utils x11-utils xdotool xclip imagemagick fonts-dejavu-core

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Fails when a layer includes what lies above it or a platform it must not know.
 # Arrows point down only: platforms -> window -> keystrokes -> search -> data.
-#  - src/data and src/search: nothing of src/keystrokes or src/window, of a
-#    platform folder, of Qt, X11 or Wayland (their few system calls have a
-#    POSIX and a Win32 file each);
+#  - src/data and src/search: nothing of src/keystrokes, src/window,
+#    src/builder or src/workbook, of a platform folder, of Qt, X11 or Wayland
+#    (their few system calls have a POSIX and a Win32 file each);
+#  - src/workbook (the spreadsheet readers): nothing above src/data, no
+#    platform folder, toolkit or Win32; src/builder: no platform folder or toolkit;
 #  - src/keystrokes (the delivery of rows, the same on every desktop): nothing
 #    of src/window, of a platform folder, of Qt, X11, Wayland or Win32;
 #  - src/window: nothing of a platform folder, of Qt, X11, Wayland or Win32;
@@ -33,10 +35,13 @@ forbid() {
 }
 
 for layer in data search; do
-  forbid "$layer" '"(keystrokes|window)/' "the keystrokes or window layer"
+  forbid "$layer" '"(keystrokes|window|builder|workbook)/' "the keystrokes, window, builder or workbook layer"
 done
+# The workbook readers read bytes into cells: they know text and nothing above.
+forbid workbook '"(search|keystrokes|window|builder)/' "a layer above the data"
+forbid workbook '<windows\.h>' "Win32 headers"
 forbid keystrokes '"window/' "the window layer"
-for layer in data search keystrokes window; do
+for layer in data search keystrokes window workbook builder; do
   forbid "$layer" "$platform_folders" "a platform folder"
   forbid "$layer" "$toolkits" "Qt, X11 or Wayland headers"
 done

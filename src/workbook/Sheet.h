@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// The cells of one worksheet, as the workbook readers hand them to the list
+// builder: what a spreadsheet shows in its first columns, row by row.
+namespace vexo::workbook {
+
+// Only the first columns of a sheet matter to Vexo (postcode, locality and, for
+// the project's own layout, the municipality); cells further right are dropped
+// as they are read, so a row's size never depends on how far right a file
+// claims its cells lie.
+inline constexpr size_t kKeptColumns = 8;
+
+struct Cell {
+  enum class Kind { Empty, Text, Number, Boolean, Error };
+  Kind kind = Kind::Empty;
+  std::u32string text;  // Text: the string as stored
+  double number = 0;    // Number: the value; Boolean: 0 or 1
+  bool operator==(const Cell&) const = default;
+};
+
+struct SheetRow {
+  int32_t row = 0;          // as the spreadsheet numbers it, from 1
+  std::vector<Cell> cells;  // column A first, at most kKeptColumns; trailing empty cells dropped
+  bool operator==(const SheetRow&) const = default;
+};
+
+// A workbook that cannot be read: `what()` says in Dutch what is wrong with it,
+// without the file's name (the caller adds that).
+class WorkbookError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Rows in ascending order of their number, only rows with at least one
+// non-empty cell among the kept columns.
+using Sheet = std::vector<SheetRow>;
+
+}  // namespace vexo::workbook
