@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "builder/Collation.h"
+#include "builder/InputRows.h"
 #include "builder/PostcodeLists.h"
 #include "data/Cp1252.h"
 #include "data/File.h"
@@ -126,8 +127,7 @@ FiledRecords FileLocalities(const std::vector<Locality>& localities,
                             std::vector<std::string>& warnings) {
   FiledRecords filed;
   for (const auto& locality : localities) {
-    const std::string where =
-        inputs[locality.input].name + ":" + std::to_string(locality.line) + ": ";
+    const std::string where = InputLocation(inputs[locality.input], locality.line) + ": ";
     const std::string postcode = PostcodeText(locality.postcode);
     const Record record = MakeRecord(locality.postcode, locality.name);
     if (record.bytes.size() > static_cast<size_t>(format::kBlockSize))

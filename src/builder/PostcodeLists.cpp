@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "builder/Csv.h"
-#include "builder/InputText.h"
+#include "builder/HeaderRow.h"
+#include "builder/InputRows.h"
 #include "data/Cp1252.h"
 #include "data/ListFileFormat.h"
 #include "data/Utf8.h"
@@ -35,30 +35,15 @@ bool IsFourDigits(std::u32string_view text) {
   return true;
 }
 
-bool StartsWithDigit(std::u32string_view text) {
-  return !text.empty() && text.front() >= U'0' && text.front() <= U'9';
-}
-
 class ListReader {
  public:
   ListReader(const InputFile& input, size_t inputIndex) : input_(input), inputIndex_(inputIndex) {}
 
   PostcodeList Read() {
-    const DecodedInput decoded = DecodeInput(input_.bytes);
-    std::vector<CsvRow> rows;
-    try {
-      rows = ParseCsv(decoded.text, DetectDelimiter(decoded.text));
-    } catch (const CsvError& error) {
-      Fail(error.line(), error.what());
-    }
+    const std::vector<CsvRow> rows = ReadInputRows(input_).rows;
     PostcodeList list;
-    size_t first = 0;
-    // A header names its columns; a first row that starts with a digit is data,
-    // even a broken one, so it is reported rather than skipped.
-    if (!rows.empty() && !StartsWithDigit(TidyName(rows.front().fields.front()))) {
-      list.kind = IsProjectHeader(rows.front()) ? ListKind::Project : ListKind::Bpost;
-      first = 1;  // a header row
-    }
+    const size_t first = FirstDataRow(rows);
+    if (first > 0 && IsProjectHeader(rows[first - 1])) list.kind = ListKind::Project;
     for (size_t i = first; i < rows.size(); ++i) {
       if (IsEmptyRow(rows[i])) continue;  // spreadsheets export rows of bare delimiters
       list.localities.push_back(list.kind == ListKind::Project ? ProjectRow(rows[i])
@@ -82,7 +67,7 @@ class ListReader {
   }
 
   [[noreturn]] void Fail(int line, const std::string& reason) const {
-    throw BuildError(input_.name + ":" + std::to_string(line) + ": " + reason);
+    throw BuildError(InputLocation(input_, line) + ": " + reason);
   }
 
   // bpost: postcode, locality, then columns (sub-municipality yes/no, main

@@ -102,6 +102,41 @@ TEST(BuilderBuild, MergesEditionsWithoutDuplicatesWhateverTheirOrder) {
   EXPECT_THAT(list.Search("4000"), ElementsAre("4000 Liège"));
 }
 
+TEST(BuilderBuild, RecognisesTheHeaderRowInEachLanguage) {
+  struct HeaderCase {
+    const char* what;
+    std::string head;  // the rows before "1000,BRUXELLES"
+  };
+  const std::vector<HeaderCase> cases = {
+      {"none", ""},
+      {"Dutch", "Postcode,Plaatsnaam,Deelgemeente,Hoofdgemeente,Provincie\n"},
+      {"French, accents and case aside", "CODE POSTAL,Localit\xC3\xA9,Sous-commune\n"},
+      {"German", "PLZ,Ortschaft,Teilgemeinde\n"},
+      {"words we do not know", "Nummer,Stad\n"},
+      {"title rows above a known header",
+       "Liste des codes postaux\n(bpost, 2025)\n,,\nCode postal,Localit\xC3\xA9\n"},
+  };
+  for (const auto& c : cases) {
+    BuiltList list(Build("in.csv", c.head + "1000,BRUXELLES\n1020,Laeken\n").bytes);
+    EXPECT_THAT(list.Search("1000"), ElementsAre("1000 BRUXELLES")) << c.what;
+    EXPECT_THAT(list.Search("1020"), ElementsAre("1020 Laeken")) << c.what;
+  }
+  // A header only counts before the data: once a postcode line came, the
+  // rest is data, and a title row above an unknown header is reported.
+  for (const auto& [input, message] : std::vector<std::pair<std::string, std::string>>{
+           {"1000,BRUXELLES\nCode postal,Localit\xC3\xA9\n",
+            "in.csv:2: postnummer \"Code postal\" is geen vier cijfers"},
+           {"Liste\nNummer,Stad\n1000,BRUXELLES\n",
+            "in.csv:2: postnummer \"Nummer\" is geen vier cijfers"}}) {
+    try {
+      Build("in.csv", input);
+      ADD_FAILURE() << "no error for: " << input;
+    } catch (const BuildError& error) {
+      EXPECT_THAT(error.what(), HasSubstr(message)) << input;
+    }
+  }
+}
+
 TEST(BuilderBuild, ReadsTheProjectListWithMainMunicipalitiesInCapitals) {
   const std::string csv =
       "\xEF\xBB\xBF# A sample, written by hand\r\n"
