@@ -87,6 +87,11 @@ class DeliveryBackend {
   // What the user holds down right now.
   virtual HeldInput Held() = 0;
 
+  // Whether the system lets our keys reach the target; asked at every check
+  // while the row waits. Unknown where the desktop has no such rule or the
+  // backend cannot tell: the row is typed.
+  virtual KeyAccess KeyAccessTo(DeliveryTarget /*target*/) { return KeyAccess::Unknown; }
+
   // How a piece of text will reach the target; asked when the row is chosen,
   // while our window still has the focus (a piece to paste goes to the
   // clipboard then).

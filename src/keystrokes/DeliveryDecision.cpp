@@ -5,6 +5,12 @@ namespace vexo {
 DeliveryDecision DecideDelivery(const DeliveryCheck& check, const DeliveryLimits& limits) {
   if (!check.targetKnown)
     return {DeliveryAction::GiveUp, "er was geen ander venster actief voor Vexo"};
+  // Every key would be dropped without a word, whenever it went: the user
+  // pastes the row instead, at once.
+  if (check.keyAccess == KeyAccess::Refused)
+    return {DeliveryAction::GiveUp,
+            "het vorige venster draait met hogere rechten (als administrator) en Windows laat "
+            "Vexo daarin niet typen"};
   if (!check.targetFocused) {
     if (check.waited < limits.focus) return {DeliveryAction::Wait, {}};
     return {DeliveryAction::GiveUp, "het vorige venster kreeg de focus niet terug binnen " +

@@ -12,11 +12,18 @@ namespace vexo {
 // what keys type); or keys, modifiers included.
 enum class HeldInput { Nothing, OnlyMouseButtons, Keys };
 
+// Whether the system passes our keys to the target. Windows drops, without an
+// error, the input that a program sends to one running at a higher integrity
+// level (an application run as administrator). Where this cannot be learnt it
+// is Unknown, and the row is typed as anywhere else.
+enum class KeyAccess { Unknown, Allowed, Refused };
+
 struct DeliveryCheck {
   bool targetKnown = false;    // an application was active before ours
   bool targetFocused = false;  // it is active again and has the keyboard focus
   HeldInput held = HeldInput::Nothing;
-  std::chrono::milliseconds waited{0};  // since the row began to wait
+  std::chrono::milliseconds waited{0};       // since the row began to wait
+  KeyAccess keyAccess = KeyAccess::Unknown;  // of a known target
 };
 
 // The limits, as named settings.

@@ -104,6 +104,7 @@ void KeystrokeDelivery::Poll() {
   Row& row = rows_.front();
   DeliveryCheck check;
   check.targetKnown = row.target != 0;
+  if (check.targetKnown) check.keyAccess = backend_->KeyAccessTo(row.target);
   check.targetFocused = check.targetKnown && backend_->TargetReady(row.target);
   // The keyboard matters only once the target has the focus back.
   if (check.targetFocused) check.held = backend_->Held();

@@ -20,6 +20,8 @@ constexpr auto G = DeliveryAction::GiveUp;
 constexpr auto kFree = HeldInput::Nothing;
 constexpr auto kButton = HeldInput::OnlyMouseButtons;
 constexpr auto kKey = HeldInput::Keys;
+constexpr auto kAllowed = KeyAccess::Allowed;
+constexpr auto kRefused = KeyAccess::Refused;
 
 TEST(DecideDelivery, WaitsTypesOrGivesUpWithItsReason) {
   struct Case {
@@ -28,10 +30,14 @@ TEST(DecideDelivery, WaitsTypesOrGivesUpWithItsReason) {
     std::chrono::milliseconds waited;
     DeliveryAction action;
     const char* reason;
+    KeyAccess access = KeyAccess::Unknown;
   };
   const char* kNoTarget = "er was geen ander venster actief voor Vexo";
   const char* kNoFocus = "het vorige venster kreeg de focus niet terug binnen 1000 ms";
   const char* kHeld = "er bleef een toets ingedrukt";
+  const char* kElevated =
+      "het vorige venster draait met hogere rechten (als administrator) en Windows laat Vexo "
+      "daarin niet typen";
   const Case cases[] = {
       // Nobody to type to: at once, whatever else holds.
       {false, false, kFree, 0ms, G, kNoTarget},
@@ -54,13 +60,40 @@ TEST(DecideDelivery, WaitsTypesOrGivesUpWithItsReason) {
       {true, true, kKey, 10ms, W, ""},
       {true, true, kKey, 1999ms, W, ""},
       {true, true, kKey, 2000ms, G, kHeld},
+      // A target whose keys the system would drop (run as administrator): at
+      // once, whether it has the focus back or not and whatever is held.
+      {true, true, kFree, 0ms, G, kElevated, kRefused},
+      {true, false, kFree, 0ms, G, kElevated, kRefused},
+      {true, true, kKey, 10ms, G, kElevated, kRefused},
+      // Nobody to type to is still the reason when there is no target at all.
+      {false, false, kFree, 0ms, G, kNoTarget, kRefused},
+      // Keys the system lets through: as when it is not known.
+      {true, true, kFree, 0ms, T, "", kAllowed},
+      {true, false, kFree, 999ms, W, "", kAllowed},
+      {true, true, kKey, 2000ms, G, kHeld, kAllowed},
   };
   for (const Case& c : cases) {
-    const DeliveryDecision decision = DecideDelivery({c.known, c.focused, c.held, c.waited});
+    const DeliveryDecision decision =
+        DecideDelivery({c.known, c.focused, c.held, c.waited, c.access});
     EXPECT_EQ(decision, (DeliveryDecision{c.action, c.reason}))
-        << "known " << c.known << ", focused " << c.focused << ", held "
-        << static_cast<int>(c.held) << ", waited " << c.waited.count() << " ms";
+        << "known " << c.known << ", focused " << c.focused << ", held " << static_cast<int>(c.held)
+        << ", waited " << c.waited.count() << " ms, access " << static_cast<int>(c.access);
   }
+}
+
+// A target whose level could not be learnt is typed into as before: every
+// check decides as it does where the keys are known to go through.
+TEST(DecideDelivery, AnUnknownKeyAccessDecidesAsAnAllowedOne) {
+  for (const bool focused : {false, true})
+    for (const HeldInput held : {kFree, kButton, kKey})
+      for (const auto waited : {0ms, 999ms, 1000ms, 1999ms, 2000ms}) {
+        DeliveryCheck check{true, focused, held, waited, KeyAccess::Unknown};
+        const DeliveryDecision unknown = DecideDelivery(check);
+        check.keyAccess = KeyAccess::Allowed;
+        EXPECT_EQ(unknown, DecideDelivery(check))
+            << "focused " << focused << ", held " << static_cast<int>(held) << ", waited "
+            << waited.count() << " ms";
+      }
 }
 
 TEST(DecideDelivery, FollowsTheLimitsItIsGiven) {

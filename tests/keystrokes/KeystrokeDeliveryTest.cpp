@@ -30,6 +30,9 @@ using Script = RecordingDeliveryBackend::Script;
 const std::string kPaste = " De gekozen regel staat op het klembord: plak hem met Ctrl+V.";
 const std::string kPasteWhole = " De hele regel staat op het klembord: plak hem met Ctrl+V.";
 const std::string kPasteRows = " De gekozen regels staan op het klembord: plak ze met Ctrl+V.";
+const std::string kElevated =
+    "het vorige venster draait met hogere rechten (als administrator) en Windows laat Vexo daarin "
+    "niet typen";
 
 bool Logged(const ActionLog& log, const std::string& entry) {
   return std::find(log.begin(), log.end(), entry) != log.end();
@@ -126,6 +129,33 @@ TEST(KeystrokeDelivery, EveryRowArrivesWholeInTheTargetOrWholeOnTheClipboard) {
        {{0ms, U"9000 GENT"}},
        {"clipboard 9000\tGENT",
         "notice Vexo heeft niets getypt: er was geen ander venster actief voor Vexo." + kPaste}},
+
+      {"the target runs as administrator: nothing typed, the row on the clipboard at once",
+       [](Script& s, const ActionLog&, const milliseconds&) {
+         s.keyAccess = [](DeliveryTarget) { return KeyAccess::Refused; };
+         s.ready = [](DeliveryTarget) { return false; };
+       },
+       {{0ms, U"9000 GENT"}},
+       {"clipboard 9000\tGENT", "notice Vexo heeft niets getypt: " + kElevated + "." + kPaste}},
+
+      {"only the second row's window runs as administrator: the first is typed",
+       [](Script& s, const ActionLog&, const milliseconds&) {
+         auto next = std::make_shared<DeliveryTarget>(7);
+         s.target = [next] { return (*next)++; };
+         s.keyAccess = [](DeliveryTarget target) {
+           return target == 8 ? KeyAccess::Refused : KeyAccess::Allowed;
+         };
+       },
+       {{0ms, U"9000 GENT"}, {100ms, U"1000 BRUSSEL"}},
+       {"type 9000 @7", "tab @7", "type GENT @7", "clipboard 1000\tBRUSSEL",
+        "notice Vexo heeft niets getypt: " + kElevated + "." + kPaste}},
+
+      {"whether the keys reach the target cannot be learnt: typed as before",
+       [](Script& s, const ActionLog&, const milliseconds&) {
+         s.keyAccess = [](DeliveryTarget) { return KeyAccess::Unknown; };
+       },
+       {{0ms, U"9000 GENT"}},
+       {"type 9000", "tab", "type GENT"}},
 
       {"the focus moves after the postcode: nothing more goes anywhere",
        [](Script& s, const ActionLog& log, const milliseconds&) {

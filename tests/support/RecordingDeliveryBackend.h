@@ -27,6 +27,9 @@ class RecordingDeliveryBackend : public DeliveryBackend {
     std::function<Readiness()> readiness = [] { return Readiness::Ready(); };
     std::function<bool(DeliveryTarget)> ready = [](DeliveryTarget) { return true; };
     std::function<HeldInput()> held = [] { return HeldInput::Nothing; };
+    std::function<KeyAccess(DeliveryTarget)> keyAccess = [](DeliveryTarget) {
+      return KeyAccess::Unknown;
+    };
     std::function<PieceMethod(const Keystroke&)> method = [](const Keystroke&) {
       return PieceMethod::Type;
     };
@@ -51,6 +54,7 @@ class RecordingDeliveryBackend : public DeliveryBackend {
   Readiness GetReady() override { return script_.readiness(); }
   bool TargetReady(DeliveryTarget target) override { return script_.ready(target); }
   HeldInput Held() override { return script_.held(); }
+  KeyAccess KeyAccessTo(DeliveryTarget target) override { return script_.keyAccess(target); }
   PieceMethod MethodFor(const Keystroke& piece) override { return script_.method(piece); }
   bool ActivateTarget(DeliveryTarget target) override {
     log_.push_back("activate " + std::to_string(target));
