@@ -1,0 +1,30 @@
+#include "workbook/SharedStrings.h"
+
+#include "workbook/StringItem.h"
+#include "workbook/XmlReader.h"
+
+namespace vexo::workbook {
+
+SharedStrings SharedStrings::Read(std::string_view document, std::string_view partName) {
+  SharedStrings strings;
+  XmlReader reader(document, partName);
+  for (XmlReader::Token token = reader.Next(); token != XmlReader::Token::End;
+       token = reader.Next()) {
+    if (token != XmlReader::Token::StartElement) continue;
+    if (reader.Depth() == 1 && reader.Name() != "sst")
+      reader.Fail("is geen tabel van gedeelde teksten (<sst>)");
+    if (reader.Depth() == 2 && reader.Name() == "si") {
+      strings.texts_ += ReadStringItem(reader);
+      // Parts are at most 64 MB, so their text fits 32 bits.
+      strings.ends_.push_back(static_cast<uint32_t>(strings.texts_.size()));
+    }
+  }
+  return strings;
+}
+
+std::string_view SharedStrings::At(size_t index) const {
+  const size_t begin = index == 0 ? 0 : ends_[index - 1];
+  return std::string_view(texts_).substr(begin, ends_[index] - begin);
+}
+
+}  // namespace vexo::workbook

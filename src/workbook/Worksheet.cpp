@@ -1,0 +1,286 @@
+#include "workbook/Worksheet.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/Utf8.h"
+#include "workbook/CellReference.h"
+#include "workbook/Excerpt.h"
+#include "workbook/StringItem.h"
+#include "workbook/XmlReader.h"
+
+namespace vexo::workbook {
+namespace {
+
+enum class CellType { Number, SharedString, InlineString, FormulaString, Boolean, Error, Date };
+
+std::optional<CellType> ParseCellType(std::string_view type) {
+  if (type == "n") return CellType::Number;
+  if (type == "s") return CellType::SharedString;
+  if (type == "inlineStr") return CellType::InlineString;
+  if (type == "str") return CellType::FormulaString;
+  if (type == "b") return CellType::Boolean;
+  if (type == "e") return CellType::Error;
+  if (type == "d") return CellType::Date;
+  return std::nullopt;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// A number as XML Schema writes a double, read the same in every locale.
+std::optional<double> ParseNumber(std::string_view text) {
+  if (text.starts_with('+')) {  // allowed there, not by from_chars
+    text.remove_prefix(1);
+    if (text.starts_with('+') || text.starts_with('-')) return std::nullopt;
+  }
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<size_t> ParseIndex(std::string_view digits) {
+  size_t index = 0;
+  const char* end = digits.data() + digits.size();
+  const auto [stop, error] = std::from_chars(digits.data(), end, index);
+  if (digits.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return index;
+}
+
+class WorksheetReader {
+ public:
+  WorksheetReader(std::string_view document, std::string_view partName,
+                  const SharedStrings& strings, size_t fileSize)
+      : reader_(document, partName),
+        partName_(partName),
+        strings_(strings),
+        maxCells_(fileSize),
+        maxText_(std::max(kMinTextBudget, kMaxTextPerFileByte * fileSize)) {}
+
+  Sheet Read() {
+    for (XmlReader::Token token = reader_.Next(); token != XmlReader::Token::End;
+         token = reader_.Next()) {
+      if (token != XmlReader::Token::StartElement) continue;
+      if (reader_.Depth() == 1 && reader_.Name() != "worksheet")
+        throw WorkbookError("het onderdeel " + Quoted(partName_) + " is geen werkblad met cellen");
+      if (reader_.Depth() == 2 && reader_.Name() == "sheetData")
+        ReadChildren(&WorksheetReader::ReadRow, "row");
+    }
+    return Finish();
+  }
+
+ private:
+  // Until the EndElement of the element just started: `read` for each child
+  // element named `name`, every other child skipped.
+  void ReadChildren(void (WorksheetReader::*read)(), std::string_view name) {
+    const size_t depth = reader_.Depth();
+    while (true) {
+      const XmlReader::Token token = reader_.Next();
+      if (token == XmlReader::Token::End) return;
+      if (token == XmlReader::Token::EndElement && reader_.Depth() < depth) return;
+      if (token == XmlReader::Token::StartElement) {
+        if (reader_.Depth() == depth + 1 && reader_.Name() == name) {
+          (this->*read)();
+        } else {
+          Skip();
+        }
+      }
+    }
+  }
+
+  // The rest of the element just started.
+  void Skip() {
+    const size_t depth = reader_.Depth();
+    while (true) {
+      const XmlReader::Token token = reader_.Next();
+      if (token == XmlReader::Token::End) return;
+      if (token == XmlReader::Token::EndElement && reader_.Depth() < depth) return;
+    }
+  }
+
+  // The text of the element just started, without that of elements inside it.
+  std::string ReadText() {
+    const size_t depth = reader_.Depth();
+    std::string text;
+    while (true) {
+      const XmlReader::Token token = reader_.Next();
+      if (token == XmlReader::Token::End) return text;
+      if (token == XmlReader::Token::EndElement && reader_.Depth() < depth) return text;
+      if (token == XmlReader::Token::Text && reader_.Depth() == depth) text += reader_.Text();
+    }
+  }
+
+  void ReadRow() {
+    if (const std::optional<std::string_view> number = reader_.Attribute("r")) {
+      const std::optional<int32_t> row = ParseRowNumber(*number);
+      if (!row) Fail("heeft een ongeldig rijnummer '" + Excerpt(*number) + "'");
+      row_ = *row;
+    } else {
+      if (row_ == kMaxRows) Fail("heeft meer dan " + std::to_string(kMaxRows) + " rijen");
+      ++row_;
+    }
+    nextColumn_ = 0;
+    cells_.clear();
+    ReadChildren(&WorksheetReader::ReadCell, "c");
+    if (cells_.empty()) return;
+    cellCount_ += cells_.size();
+    if (cellCount_ > maxCells_) Fail("heeft meer cellen dan het bestand bytes heeft");
+    if (!rows_.empty() && rows_.back().row >= row_) ordered_ = false;
+    rows_.push_back({row_, std::move(cells_)});
+    cells_ = {};
+  }
+
+  void ReadCell() {
+    uint32_t column = nextColumn_;
+    if (const std::optional<std::string_view> reference = reader_.Attribute("r")) {
+      const std::optional<CellPlace> place = ParseCellReference(*reference);
+      if (!place) Fail("heeft een ongeldige celverwijzing '" + Excerpt(*reference) + "'");
+      if (place->row != row_)
+        Fail("heeft cel " + CellName(place->column, place->row) + " in rij " +
+             std::to_string(row_));
+      column = place->column;
+    } else if (column == kMaxColumns) {
+      Fail("heeft in rij " + std::to_string(row_) + " meer dan " + std::to_string(kMaxColumns) +
+           " kolommen");
+    }
+    nextColumn_ = column + 1;
+    const std::string_view typeName = reader_.Attribute("t").value_or("n");
+    const std::optional<CellType> type = ParseCellType(typeName);
+    if (!type)
+      Fail("heeft in cel " + CellName(column, row_) + " een onbekend celtype '" +
+           Excerpt(typeName) + "'");
+
+    std::string value;
+    std::optional<std::string> inlineText;
+    const size_t depth = reader_.Depth();
+    while (true) {
+      const XmlReader::Token token = reader_.Next();
+      if (token == XmlReader::Token::End) break;
+      if (token == XmlReader::Token::EndElement && reader_.Depth() < depth) break;
+      if (token != XmlReader::Token::StartElement) continue;
+      if (reader_.Depth() == depth + 1 && reader_.Name() == "v") {
+        value += ReadText();
+      } else if (reader_.Depth() == depth + 1 && reader_.Name() == "is") {
+        inlineText = ReadStringItem(reader_);
+      } else {
+        Skip();  // <f>: the value of the last calculation is in <v>
+      }
+    }
+    if (column >= kKeptColumns) return;
+    Cell cell = MakeCell(*type, value, inlineText, column);
+    if (cell.kind == Cell::Kind::Empty) return;
+    textSize_ += cell.text.size();
+    if (textSize_ > maxText_)
+      Fail("heeft meer dan " + std::to_string(kMaxTextPerFileByte) +
+           " tekens tekst per byte van het bestand");
+    if (cells_.size() <= column) cells_.resize(column + 1);
+    cells_[column] = std::move(cell);
+  }
+
+  Cell MakeCell(CellType type, std::string_view value, const std::optional<std::string>& inlineText,
+                uint32_t column) const {
+    const std::string_view trimmed = TrimBlanks(value);
+    switch (type) {
+      case CellType::Number: {
+        if (trimmed.empty()) return {};
+        const std::optional<double> number = ParseNumber(trimmed);
+        if (!number)
+          Fail("heeft in cel " + CellName(column, row_) + " geen geldig getal: '" +
+               Excerpt(trimmed) + "'");
+        return {Cell::Kind::Number, {}, *number};
+      }
+      case CellType::SharedString: {
+        if (trimmed.empty()) return {};
+        const std::optional<size_t> index = ParseIndex(trimmed);
+        if (!index || *index >= strings_.Count())
+          Fail("verwijst in cel " + CellName(column, row_) + " naar gedeelde tekst '" +
+               Excerpt(trimmed) + "', maar de werkmap heeft er " +
+               std::to_string(strings_.Count()));
+        return TextCell(strings_.At(*index), column);
+      }
+      case CellType::InlineString:
+        if (inlineText) return TextCell(*inlineText, column);
+        [[fallthrough]];
+      case CellType::FormulaString: {
+        std::string text;
+        AppendUnescaped(value, text);
+        return TextCell(text, column);
+      }
+      case CellType::Date:
+        return TextCell(value, column);
+      case CellType::Boolean:
+        if (trimmed.empty()) return {};
+        if (trimmed == "0" || trimmed == "false") return {Cell::Kind::Boolean, {}, 0};
+        if (trimmed == "1" || trimmed == "true") return {Cell::Kind::Boolean, {}, 1};
+        Fail("heeft in cel " + CellName(column, row_) + " geen geldige waarheidswaarde: '" +
+             Excerpt(trimmed) + "'");
+      case CellType::Error:
+        break;
+    }
+    return {Cell::Kind::Error, {}, 0};
+  }
+
+  Cell TextCell(std::string_view utf8, uint32_t column) const {
+    std::optional<std::u32string> text = FromUtf8(utf8);
+    if (!text) Fail("heeft in cel " + CellName(column, row_) + " tekst die geen geldige UTF-8 is");
+    if (text->empty()) return {};
+    return {Cell::Kind::Text, std::move(*text), 0};
+  }
+
+  // In file order, a row of the same number may come twice; sorted stably and
+  // merged, the later cells win.
+  Sheet Finish() {
+    if (ordered_) return std::move(rows_);
+    std::stable_sort(rows_.begin(), rows_.end(),
+                     [](const SheetRow& a, const SheetRow& b) { return a.row < b.row; });
+    Sheet merged;
+    for (SheetRow& row : rows_) {
+      if (merged.empty() || merged.back().row != row.row) {
+        merged.push_back(std::move(row));
+        continue;
+      }
+      std::vector<Cell>& into = merged.back().cells;
+      if (into.size() < row.cells.size()) into.resize(row.cells.size());
+      for (size_t column = 0; column < row.cells.size(); ++column)
+        if (row.cells[column].kind != Cell::Kind::Empty)
+          into[column] = std::move(row.cells[column]);
+    }
+    return merged;
+  }
+
+  [[noreturn]] void Fail(const std::string& reason) const {
+    throw WorkbookError("het werkblad " + reason);
+  }
+
+  XmlReader reader_;
+  std::string_view partName_;
+  const SharedStrings& strings_;
+  const size_t maxCells_;
+  const size_t maxText_;
+  int32_t row_ = 0;          // of the current row, or of the last one
+  uint32_t nextColumn_ = 0;  // of a cell without a reference
+  std::vector<Cell> cells_;  // of the current row
+  Sheet rows_;
+  bool ordered_ = true;
+  size_t cellCount_ = 0;
+  size_t textSize_ = 0;
+};
+
+}  // namespace
+
+Sheet ReadWorksheet(std::string_view document, std::string_view partName,
+                    const SharedStrings& strings, size_t fileSize) {
+  return WorksheetReader(document, partName, strings, fileSize).Read();
+}
+
+}  // namespace vexo::workbook

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The ZIP archive an .xlsx workbook is: its central directory, read and
+// checked once, and its entries inflated one at a time.
+namespace vexo::workbook {
+
+// No part a workbook needs comes near this size inflated, and a part may not
+// inflate to more than this many times its compressed size: together they
+// keep a zip bomb's output small and in proportion to the file.
+inline constexpr uint32_t kMaxInflatedSize = 64u << 20;
+inline constexpr uint32_t kMaxExpansion = 100;
+// Parts this small may expand further (a short XML part of repeated markup):
+// the floor is a constant, so the bound stays linear in the file.
+inline constexpr uint32_t kExpansionFloor = 1u << 20;
+
+// Throws WorkbookError, with a Dutch reason and without the file's name, for
+// anything it cannot read: no archive, ZIP64, several disks, encryption,
+// compression methods other than stored and deflate, entries outside the file
+// or overlapping each other, a central directory that contradicts itself or a
+// local header, and data that does not inflate to the declared size and CRC.
+class ZipArchive {
+ public:
+  // `bytes` must outlive the archive.
+  explicit ZipArchive(std::string_view bytes);
+
+  // Entry names compare without regard to ASCII case, as package part names do.
+  bool Contains(std::string_view name) const;
+
+  // The entry's content, inflated and checked; nothing if there is no such entry.
+  std::optional<std::string> Read(std::string_view name) const;
+
+ private:
+  struct Entry {
+    std::string_view name;
+    uint16_t method = 0;
+    uint32_t crc = 0;
+    uint32_t compressedSize = 0;
+    uint32_t size = 0;
+    uint32_t dataOffset = 0;  // after the local header
+  };
+
+  const Entry* Find(std::string_view name) const;
+  void ReadCentralDirectory(uint32_t offset, uint32_t size, uint16_t count);
+  void CheckLocalHeaders(size_t directoryOffset);
+  std::string Inflate(const Entry& entry) const;
+
+  std::string_view bytes_;
+  std::vector<Entry> entries_;
+};
+
+}  // namespace vexo::workbook
