@@ -55,10 +55,11 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CompoundFileSizes,
                                            SizeCase{4, 8193}));
 
 TEST(CompoundFile, FindsAStreamOfTheRootByNameWithoutRegardToCase) {
-  const CompoundFile file(
+  const std::string bytes =
       WriteCompoundFile(
           {{"Workbook", "embedded", "ObjectPool"}, {"WORKBOOK", "the workbook"}, {"Book", "old"}})
-          .bytes);
+          .bytes;
+  const CompoundFile file(bytes);
   EXPECT_THAT(file.ReadStream("Workbook"), Optional(std::string("the workbook")));
   EXPECT_THAT(file.ReadStream("book"), Optional(std::string("old")));
   EXPECT_TRUE(file.HasStream("Book"));
