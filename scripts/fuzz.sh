@@ -119,6 +119,7 @@ for target in "${targets[@]}"; do
   # -timeout: one input that runs this long counts as a hang.
   options=("${limit[@]}" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" -print_final_stats=1
            -artifact_prefix="$PWD/$build/artifacts/$target-")
+  if [[ -f fuzz/$target.dict ]]; then options+=(-dict="$PWD/fuzz/$target.dict"); fi
   if ((jobs > 1)); then
     # Each worker writes fuzz-N.log into the folder it runs in.
     jobdir="$build/logs/$target-jobs"
