@@ -13,7 +13,6 @@ constexpr size_t kHeaderFields = 512;  // the header proper; 4096-byte-sector fi
 constexpr size_t kHeaderDifatEntries = 109;
 constexpr uint32_t kLastRegularSector = 0xFFFFFFFA;
 constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
-constexpr uint32_t kFreeSector = 0xFFFFFFFF;
 constexpr uint32_t kNoEntry = 0xFFFFFFFF;
 
 constexpr size_t kEntrySize = 128;

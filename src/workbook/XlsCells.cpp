@@ -11,9 +11,12 @@ void XlsCells::Put(uint16_t row, size_t column, Cell::Kind kind, double number, 
 
 Sheet XlsCells::ToSheet(const TextPool& pool, size_t textLimit) {
   // Stable, so that of the cells at one place the last one put comes last.
-  std::stable_sort(cells_.begin(), cells_.end(), [](const Placed& a, const Placed& b) {
+  // Spreadsheet programs write the cells in order: nothing to sort then.
+  const auto before = [](const Placed& a, const Placed& b) {
     return a.row != b.row ? a.row < b.row : a.column < b.column;
-  });
+  };
+  if (!std::is_sorted(cells_.begin(), cells_.end(), before))
+    std::stable_sort(cells_.begin(), cells_.end(), before);
   Sheet sheet;
   size_t text = 0;
   for (size_t i = 0; i < cells_.size();) {
