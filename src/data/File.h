@@ -43,4 +43,14 @@ bool IsVisibleOrdinaryFile(const std::string& path);
 // The running executable, links resolved; empty when the system cannot tell.
 std::string RunningExecutablePath();
 
+// The folder for Vexo's files of this user: $XDG_DATA_HOME/vexo (by default
+// ~/.local/share/vexo) on POSIX, %LOCALAPPDATA%\Vexo on Windows; empty when
+// the environment names no such folder. It need not exist yet.
+std::string UserDataFolder();
+
+// Whether the running user owns the folder and may write in it: a folder of
+// their own (a build tree, ~/.local, a per-user or unzipped install), not one
+// that the system or an administrator installed for everyone.
+bool IsOwnFolder(const std::string& path);
+
 }  // namespace vexo

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -63,6 +64,21 @@ bool IsVisibleOrdinaryFile(const std::string& path) {
   if (name.empty() || name.front() == '.') return false;
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string UserDataFolder() {
+  // An XDG_DATA_HOME that is not absolute is invalid and is ignored.
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  if (dataHome != nullptr && dataHome[0] == '/') return std::string(dataHome) + "/vexo";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/share/vexo";
+  return {};
+}
+
+bool IsOwnFolder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+         ::access(path.c_str(), W_OK | X_OK) == 0;
 }
 
 std::string RunningExecutablePath() {

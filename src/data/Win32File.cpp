@@ -1,8 +1,11 @@
 // The file system on Windows. Paths arrive as UTF-8 and go to the wide (UTF-16)
 // API, so names with accents or outside the ANSI code page work.
 #include <windows.h>
+// After windows.h, which they need.
+#include <aclapi.h>
 
 #include <string>
+#include <vector>
 
 #include "data/File.h"
 #include "data/VexoError.h"
@@ -76,6 +79,47 @@ bool IsVisibleOrdinaryFile(const std::string& path) {
   constexpr DWORD kNotOrdinary = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE |
                                  FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
   return (info.dwFileAttributes & kNotOrdinary) == 0;
+}
+
+std::string UserDataFolder() {
+  std::wstring folder(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetEnvironmentVariableW(L"LOCALAPPDATA", folder.data(), static_cast<DWORD>(folder.size()));
+    if (length == 0) return {};
+    if (length < folder.size()) return NarrowToUtf8(folder.data(), length) + "\\Vexo";
+    folder.resize(length);
+  }
+}
+
+bool IsOwnFolder(const std::string& path) {
+  const std::wstring wide = WidenUtf8(path);
+  if (wide.empty()) return false;
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+      (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+    return false;
+  // Windows folders carry an owner instead of a mode: the user's own are those
+  // the user made (an unzipped Vexo, %LOCALAPPDATA%\Programs); what an
+  // administrator installed for everyone belongs to Administrators or
+  // TrustedInstaller.
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetNamedSecurityInfoW(wide.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
+                            nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
+    return false;
+  bool own = false;
+  HANDLE token = nullptr;
+  if (owner != nullptr && OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<BYTE> user(size);
+    if (size > 0 && GetTokenInformation(token, TokenUser, user.data(), size, &size))
+      own = EqualSid(owner, reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid) != 0;
+    CloseHandle(token);
+  }
+  LocalFree(descriptor);
+  return own;
 }
 
 std::string RunningExecutablePath() {

@@ -29,13 +29,16 @@ struct ToolRun {
 };
 
 // Runs `program` in `dir` with the given arguments (no shell quoting needed).
+// The user's data folder is dir/user-data, so a list of the user's own is
+// only there when a test puts it there.
 ToolRun RunTool(const std::string& program, const std::filesystem::path& dir,
                 const std::string& args, const std::string& runAs = "") {
   TempDir capture;
   const auto out = capture.Path() / "out.txt";
   const auto err = capture.Path() / "err.txt";
-  const std::string command = "cd '" + dir.string() + "' && " + runAs + "'" + program + "' " +
-                              args + " >'" + out.string() + "' 2>'" + err.string() + "'";
+  const std::string command = "cd '" + dir.string() + "' && export XDG_DATA_HOME='" +
+                              (dir / "user-data").string() + "' && " + runAs + "'" + program +
+                              "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
   const int raw = std::system(command.c_str());
   ToolRun run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -282,7 +285,8 @@ TEST(BuilderMklstTool, HelpAndVersionInDutch) {
                              "  vexo-mklst --install INVOER...\n  vexo-mklst --check [BESTAND]\n"
                              "  vexo-mklst -h|--help|--version\n",
                              "Argumenten:\n  INVOER ...", "Opties:\n", "Toont deze hulp en stopt",
-                             "Geïnstalleerd gegevensbestand: ", "blijft het oude\nbestand lezen",
+                             "Gelezen lijst: ", "Geïnstalleerde lijst: ",
+                             "blijft het oude\nbestand lezen",
                              "(niet samen met: --install, --check)"})
       EXPECT_THAT(run.out, HasSubstr(part)) << args;
     for (const char* english : {"Usage", "Options", "OPTIONS", "Positionals", "Print this help",
@@ -345,6 +349,7 @@ class MklstInstalled : public ::testing::Test {
     return RunTool(tool_.string(), root_.Path(), args,
                    "setpriv --reuid=65534 --regid=65534 --clear-groups ");
   }
+  std::filesystem::path UsersList() const { return root_.Path() / "user-data" / "vexo" / "Vexo.lst"; }
   // The installed file's path as the tool names it: links and "/tmp" resolved.
   std::string Installed() const { return std::filesystem::canonical(installed_).string(); }
   // The same, for a link at the installed name: the directory resolved, the name kept.
@@ -633,6 +638,10 @@ TEST_F(MklstInstalled, WithoutTheRightToWriteChangesNothing) {
 TEST_F(MklstInstalled, WithoutAnInstalledListCreatesNone) {
   const std::string looked = "(gezocht: " + (root_.Path() / "bin" / "Vexo.lst").string() + " of " +
                              installed_.string() + ")";
+  // --check looks for the user's own list first, as Vexo does.
+  const std::string checked = "(gezocht: " + UsersList().string() + ", " +
+                              (root_.Path() / "bin" / "Vexo.lst").string() + " of " +
+                              installed_.string() + ")";
   const ToolRun install = Run("--install new.csv");
   EXPECT_EQ(install.status, 2);
   EXPECT_EQ(install.err, "vexo-mklst: geen geïnstalleerd gegevensbestand gevonden " + looked +
@@ -642,10 +651,28 @@ TEST_F(MklstInstalled, WithoutAnInstalledListCreatesNone) {
 
   const ToolRun check = Run("--check");
   EXPECT_EQ(check.status, 2);
-  EXPECT_EQ(check.err, "vexo-mklst: geen geïnstalleerd gegevensbestand gevonden " + looked +
+  EXPECT_EQ(check.err, "vexo-mklst: geen gegevensbestand gevonden " + checked +
                            "; geef het bestand: --check BESTAND\n");
-  EXPECT_THAT(Run("--help").out,
-              HasSubstr("Geïnstalleerd gegevensbestand: geen gevonden " + looked));
+  const std::string help = Run("--help").out;
+  EXPECT_THAT(help, HasSubstr("Gelezen lijst: geen gevonden " + checked));
+  EXPECT_THAT(help, HasSubstr("Geïnstalleerde lijst: geen gevonden " + looked));
+}
+
+// A list the user loaded in Vexo is the one Vexo reads for them, so --check
+// looks at it; --install is about the list installed for everyone.
+TEST_F(MklstInstalled, TheUsersOwnListIsCheckedButNeverInstalledOver) {
+  root_.Write("lib/vexo/Vexo.lst", BuildListFile({{"old.csv", kOldList}}).bytes);
+  std::filesystem::create_directories(UsersList().parent_path());
+  const std::string users = BuildListFile({{"own.csv", "4000,LIEGE\n"}}).bytes;
+  root_.Write("user-data/vexo/Vexo.lst", users);
+  const ToolRun check = Run("--check");
+  EXPECT_EQ(check.status, 0);
+  EXPECT_THAT(check.out, HasSubstr(UsersList().string() + ": in orde\n"));
+
+  const ToolRun install = Run("--install new.csv");
+  EXPECT_EQ(install.status, 0) << install.err;
+  EXPECT_EQ(install.out, Replaced(Installed(), "2 records, 1 postnummers"));
+  EXPECT_EQ(ReadInputFile(UsersList().string()), users);
 }
 
 // The copy beside the tool (the build tree, the Windows folder) comes first.

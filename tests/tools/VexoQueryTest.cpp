@@ -125,7 +125,11 @@ class VexoQuery : public ::testing::Test {
     builder.Section('B', {"1000 BRUSSEL", "8000 BRUGGE", "3060 BERTEM", "1000 BRUXELLES"});
     builder.Section('E', {"7190 ÉCAUSSINNES"});
     data_ = dir_.Write("Test.lst", builder.Bytes());
+    // The user's data folder, where a list the user loaded in Vexo lies: empty
+    // unless a test puts one there. The programs started inherit it.
+    ::setenv("XDG_DATA_HOME", (dir_.Path() / "user-data").c_str(), 1);
   }
+  void TearDown() override { ::unsetenv("XDG_DATA_HOME"); }
   Result Query(std::vector<std::string> args, const std::string& input = "") {
     args.insert(args.begin(), {"--data", data_});
     return RunProgram(VEXO_QUERY_PATH, args, input);
@@ -350,6 +354,7 @@ class VexoQueryLayout : public VexoQuery {
   const std::filesystem::path tool_ = bin_ / "vexo-query";
   const std::string beside_ = (bin_ / "Vexo.lst").string();
   const std::string installed_ = (vexoDir_ / "Vexo.lst").string();
+  const std::string users_ = (dir_.Path() / "user-data" / "vexo" / "Vexo.lst").string();
 };
 
 TEST_F(VexoQueryLayout, FindsTheInstalledDataFile) {
@@ -375,10 +380,19 @@ TEST_F(VexoQueryLayout, FindsTheInstalledDataFile) {
   auto [besideRows, besideHelp] = RunInLayout(tool_.string());
   EXPECT_EQ(besideRows.out, "1000 ANDERS\n");
   EXPECT_EQ(besideHelp, "Standaard gegevensbestand: " + beside_);
+
+  // A list the user loaded in Vexo comes before both, as in the window.
+  test::ListFileBuilder own;
+  own.Key(1000, 91).Section(91, {"1000 EIGEN"});
+  std::filesystem::create_directories(dir_.Path() / "user-data" / "vexo");
+  dir_.Write("user-data/vexo/Vexo.lst", own.Bytes());
+  auto [ownRows, ownHelp] = RunInLayout(tool_.string());
+  EXPECT_EQ(ownRows.out, "1000 EIGEN\n");
+  EXPECT_EQ(ownHelp, "Standaard gegevensbestand: " + users_);
 }
 
 TEST_F(VexoQueryLayout, SaysWhereItLookedWhenNothingIsFound) {
-  const std::string looked = "(gezocht: " + beside_ + " of " + installed_ + ")";
+  const std::string looked = "(gezocht: " + users_ + ", " + beside_ + " of " + installed_ + ")";
   auto [rows, helpLine] = RunInLayout(tool_.string());
   EXPECT_EQ(rows.status, 2);
   EXPECT_EQ(rows.out, "");

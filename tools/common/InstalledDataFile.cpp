@@ -1,5 +1,6 @@
 #include "InstalledDataFile.h"
 
+#include "data/DataFilePlaces.h"
 #include "data/File.h"
 
 #ifndef VEXO_BIN_TO_INSTALL_DIR
@@ -39,11 +40,16 @@ std::string Joined(std::string directory, std::string relative) {
 
 }  // namespace
 
-DataFileLookup InstalledDataFile() {
+DataFileLookup InstalledDataFile(WhoseList whose) {
   const std::string toolDirectory = DirectoryOf(RunningExecutablePath());
   DataFileLookup lookup;
-  lookup.tried = {toolDirectory + "Vexo.lst",
-                  Joined(toolDirectory, VEXO_BIN_TO_INSTALL_DIR) + kPathSeparator + "Vexo.lst"};
+  if (whose == WhoseList::UsersFirst) {
+    const std::string users = DataFilePlacesFor({}, UserDataFolder()).user;
+    if (!users.empty()) lookup.tried.push_back(users);
+  }
+  lookup.tried.push_back(toolDirectory + "Vexo.lst");
+  lookup.tried.push_back(Joined(toolDirectory, VEXO_BIN_TO_INSTALL_DIR) + kPathSeparator +
+                         "Vexo.lst");
   for (const auto& candidate : lookup.tried) {
     if (IsVisibleOrdinaryFile(candidate)) {
       lookup.found = candidate;

@@ -12,10 +12,15 @@ struct DataFileLookup {
   std::vector<std::string> tried;  // every place looked at, in order
 };
 
-// Vexo.lst beside the tool (the build tree, the Windows folder), else in Vexo's
-// own directory of the installed layout (<prefix>/lib/vexo beside <prefix>/bin).
-// Looks at these two files only, so it costs two file tests at start-up.
-DataFileLookup InstalledDataFile();
+// Whose list is meant: the one Vexo reads for this user (their own list first,
+// as the window does), or the one installed for everyone.
+enum class WhoseList { UsersFirst, InstalledOnly };
+
+// The user's own list in their data folder (UsersFirst only), else Vexo.lst
+// beside the tool (the build tree, the Windows folder), else in Vexo's own
+// directory of the installed layout (<prefix>/lib/vexo beside <prefix>/bin).
+// Looks at these files only, so it costs three file tests at start-up.
+DataFileLookup InstalledDataFile(WhoseList whose = WhoseList::UsersFirst);
 
 // The places as one phrase for messages: "A of B".
 std::string TriedPlaces(const DataFileLookup& lookup);

@@ -64,7 +64,8 @@ std::string DirectoryOf(const std::string& path) {
 }  // namespace
 
 int InstallList(const std::vector<std::string>& inputs) {
-  const DataFileLookup lookup = InstalledDataFile();
+  // The list installed for everyone, never a user's own.
+  const DataFileLookup lookup = InstalledDataFile(WhoseList::InstalledOnly);
   if (lookup.found.empty()) {
     std::cerr << MessageLine("vexo-mklst: geen geïnstalleerd gegevensbestand gevonden (gezocht: " +
                              TriedPlaces(lookup) +

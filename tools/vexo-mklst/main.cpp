@@ -41,12 +41,12 @@ int Check(const std::string& path) {
   return report.sound ? kDoneOrSound : kBadInputOrProblems;
 }
 
-// --check without a file: the installed one.
+// --check without a file: the one Vexo reads for this user.
 int CheckInstalled() {
   const vexo::tools::DataFileLookup lookup = vexo::tools::InstalledDataFile();
   if (lookup.found.empty()) {
     std::cerr << vexo::tools::MessageLine(
-        "vexo-mklst: geen geïnstalleerd gegevensbestand gevonden (gezocht: " +
+        "vexo-mklst: geen gegevensbestand gevonden (gezocht: " +
         vexo::tools::TriedPlaces(lookup) + "); geef het bestand: --check BESTAND");
     return kUsageOrUnusableFile;
   }
@@ -54,20 +54,29 @@ int CheckInstalled() {
 }
 
 std::string Footer() {
-  const vexo::tools::DataFileLookup lookup = vexo::tools::InstalledDataFile();
+  using vexo::tools::WhoseList;
+  const vexo::tools::DataFileLookup installed = vexo::tools::InstalledDataFile(WhoseList::InstalledOnly);
+  const vexo::tools::DataFileLookup read = vexo::tools::InstalledDataFile(WhoseList::UsersFirst);
   std::string footer =
-      "INVOER: de postnummerlijsten van bpost (Franse, Nederlandse of Duitse uitgave,\n"
-      "CSV) of de eigen CSV van het project; meerdere worden samengevoegd.\n\n"
-      "--install en --check zonder BESTAND gebruiken het gegevensbestand van het\n"
-      "Vexo-programma dat met vexo-mklst geïnstalleerd is: Vexo.lst naast vexo-mklst,\n"
-      "anders in Vexo's eigen map.\n";
-  if (lookup.found.empty())
-    footer += vexo::tools::MessageLine("Geïnstalleerd gegevensbestand: geen gevonden (gezocht: " +
-                                       vexo::tools::TriedPlaces(lookup) + ")");
-  else
-    footer += vexo::tools::MessageLine("Geïnstalleerd gegevensbestand: " + lookup.found);
+      "INVOER: de postnummerlijsten van bpost (Franse, Nederlandse of Duitse uitgave),\n"
+      "als Excel-werkmap (.xls, .xlsx) of CSV, of de eigen CSV van het project;\n"
+      "meerdere worden samengevoegd. In Vexo zelf: Ctrl+O, of sleep de bestanden op\n"
+      "het venster.\n\n"
+      "--check zonder BESTAND controleert de lijst die Vexo voor u leest: uw eigen\n"
+      "lijst als u die in Vexo geladen hebt, anders die van het programma.\n"
+      "--install vervangt de lijst van het Vexo-programma dat met vexo-mklst\n"
+      "geïnstalleerd is, voor alle gebruikers: Vexo.lst naast vexo-mklst, anders in\n"
+      "Vexo's eigen map.\n";
+  const auto describe = [](const char* what, const vexo::tools::DataFileLookup& lookup) {
+    return vexo::tools::MessageLine(
+        std::string(what) + (lookup.found.empty()
+                                 ? "geen gevonden (gezocht: " + vexo::tools::TriedPlaces(lookup) + ")"
+                                 : lookup.found));
+  };
+  footer += describe("Gelezen lijst: ", read);
+  footer += describe("Geïnstalleerde lijst: ", installed);
   footer +=
-      "--install vervangt het in één keer; een Vexo die al draait, blijft het oude\n"
+      "--install vervangt die in één keer; een Vexo die al draait, blijft het oude\n"
       "bestand lezen tot hij opnieuw gestart wordt.\n\n"
       "Afsluitstatus: 0 klaar (of het bestand is in orde), 1 foute invoer (of het\n"
       "bestand heeft problemen), 2 verkeerd gebruik of een bestand dat niet gelezen\n"
@@ -101,11 +110,12 @@ int main(int argc, char** argv) {
                    "Vervangt het geïnstalleerde gegevensbestand (zie onder) door het nieuwe");
   auto* checkOption =
       app.add_option("--check", checkPath,
-                     "Controleert het bestand (standaard: het geïnstalleerde) en vat het samen")
+                     "Controleert het bestand (standaard: de gelezen lijst) en vat het samen")
           ->type_name("[BESTAND]")
           ->expected(0, 1);
   auto* inputOption =
-      app.add_option("INVOER", inputs, "Postnummerlijsten (CSV) om samen te voegen")->type_name("");
+      app.add_option("INVOER", inputs, "Postnummerlijsten (.xls, .xlsx, CSV) om samen te voegen")
+          ->type_name("");
   checkOption->excludes(outputOption)
       ->excludes(sampleOption)
       ->excludes(installOption)

@@ -85,8 +85,9 @@ std::string Footer() {
   std::string footer =
       "TEKST: de zoektekst zoals getypt, ook als die met '-' begint; een tekst die met\n"
       "'-h' begint komt na '--'.\n\n"
-      "Zonder --data leest vexo-query het gegevensbestand van het Vexo-programma dat\n"
-      "ermee geïnstalleerd is: Vexo.lst naast vexo-query, anders in Vexo's eigen map.\n";
+      "Zonder --data leest vexo-query de lijst die Vexo voor u leest: uw eigen lijst\n"
+      "als u er een in Vexo geladen hebt, anders die van het Vexo-programma dat ermee\n"
+      "geïnstalleerd is (Vexo.lst naast vexo-query, anders in Vexo's eigen map).\n";
   if (lookup.found.empty())
     footer += vexo::tools::MessageLine("Standaard gegevensbestand: geen gevonden (gezocht: " +
                                        vexo::tools::TriedPlaces(lookup) + ")");
