@@ -72,6 +72,15 @@ class FilePlace {
   std::unique_ptr<Handle> handle_;
 };
 
+// Makes a folder and the folders above it that are missing, for the user alone
+// (mode 0700 on POSIX; inherited rights on Windows). Throws AtomicWriteError
+// naming the folder that could not be made.
+void MakeFolders(const std::string& path);
+
+// Removes the file at `path`; one that is not there is fine. A program that
+// holds it open keeps reading it. Throws AtomicWriteError.
+void RemoveFile(const std::string& path);
+
 // FilePlace(path, readers).Replace(bytes).
 void WriteFileAtomically(const std::string& path, const std::string& bytes,
                          Readers readers = Readers::Owner);

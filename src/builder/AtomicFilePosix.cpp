@@ -418,6 +418,22 @@ void FilePlace::Replace(const std::string& bytes) {
                            Kind::Unsynced);
 }
 
+void RemoveFile(const std::string& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) Fail(path, "niet verwijderen", errno);
+}
+
+void MakeFolders(const std::string& path) {
+  for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    const std::string folder = path.substr(0, end);
+    if (!folder.empty() && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+      Fail(folder, "de map niet maken", errno);
+    if (end == std::string::npos) break;
+  }
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    Fail(path, "de map niet maken", ::stat(path.c_str(), &info) != 0 ? errno : ENOTDIR);
+}
+
 void WriteFileAtomically(const std::string& path, const std::string& bytes, Readers readers) {
   FilePlace(path, readers).Replace(bytes);
 }

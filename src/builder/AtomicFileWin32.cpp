@@ -8,9 +8,12 @@
 // left is removed by the next run.
 #include <windows.h>
 
+#include <cstddef>
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "builder/AtomicFile.h"
 #include "builder/TempName.h"
@@ -65,6 +68,39 @@ uint64_t RandomValue() {
          static_cast<uint64_t>(now.QuadPart) ^ (++counter * 0x9E3779B97F4A7C15ull);
 }
 
+// Windows 10's rename information (FILE_RENAME_INFO with flags), which the
+// headers declare only for a newer _WIN32_WINNT than Vexo asks for.
+constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+constexpr DWORD kRenameReplaceIfExists = 0x1;
+constexpr DWORD kRenamePosixSemantics = 0x2;
+
+struct RenameInfoEx {
+  DWORD flags;
+  HANDLE rootDirectory;
+  DWORD fileNameLength;  // in bytes
+  WCHAR fileName[1];
+};
+
+// Renames `from` over `to` the POSIX way: a file at `to` that another program
+// holds open (sharing deletion) is replaced, and that program keeps reading
+// the old one. Windows 10 and later on NTFS; elsewhere this fails.
+bool RenameReplacingOpenFile(const std::wstring& from, const std::wstring& to) {
+  OwnedHandle file(CreateFileW(from.c_str(), DELETE | SYNCHRONIZE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file.Valid()) return false;
+  const size_t nameBytes = to.size() * sizeof(wchar_t);
+  std::vector<unsigned char> buffer(offsetof(RenameInfoEx, fileName) + nameBytes +
+                                    sizeof(wchar_t));
+  auto* info = reinterpret_cast<RenameInfoEx*>(buffer.data());
+  info->flags = kRenameReplaceIfExists | kRenamePosixSemantics;
+  info->rootDirectory = nullptr;
+  info->fileNameLength = static_cast<DWORD>(nameBytes);
+  std::memcpy(info->fileName, to.c_str(), nameBytes + sizeof(wchar_t));
+  return SetFileInformationByHandle(file.Get(), kFileRenameInfoEx, info,
+                                    static_cast<DWORD>(buffer.size())) != 0;
+}
+
 }  // namespace
 
 struct FilePlace::Handle {
@@ -93,6 +129,37 @@ struct FilePlace::Handle {
     FindClose(search);
   }
 };
+
+namespace {
+
+// Puts the written temporary file at the target's name; ERROR_SUCCESS or why
+// not. A running Vexo or vexo-query holds the list open, and Windows refuses
+// to rename a file over an open one. Windows 10 on NTFS replaces it anyway
+// (POSIX semantics). Elsewhere (FAT, older Windows, Wine) the open file is
+// first renamed aside, which its readers allow since they share deletion, then
+// deleted: it goes when its last reader closes it. For that moment the name is
+// free; a failure puts the old file back.
+DWORD PutInPlace(const std::wstring& directory, const std::string& name,
+                 const std::wstring& target, const std::wstring& temp) {
+  if (RenameReplacingOpenFile(temp, target)) return ERROR_SUCCESS;
+  if (MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return ERROR_SUCCESS;
+  const DWORD error = GetLastError();
+  if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return error;
+  // Named as a temporary of this target, so a later run removes it if this
+  // one cannot.
+  const std::wstring aside = directory + WidenUtf8(TempNameFor(name, RandomValue()));
+  if (!MoveFileExW(target.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) return error;
+  if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    const DWORD moveError = GetLastError();
+    MoveFileExW(aside.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+    return moveError;
+  }
+  DeleteFileW(aside.c_str());
+  return ERROR_SUCCESS;
+}
+
+}  // namespace
 
 FilePlace::FilePlace(const std::string& path, Readers /*readers*/) : handle_(new Handle) {
   Handle& place = *handle_;
@@ -197,11 +264,37 @@ void FilePlace::Replace(const std::string& bytes) {
     DeleteFileW(temp.c_str());
     Fail(place.path, "niet schrijven", error);
   }
-  if (!MoveFileExW(temp.c_str(), place.Target().c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    const DWORD error = GetLastError();
+  if (const DWORD error = PutInPlace(place.wideDirectory, place.name, place.Target(), temp);
+      error != ERROR_SUCCESS) {
     DeleteFileW(temp.c_str());
     Fail(place.path, "niet vervangen", error);
+  }
+}
+
+void RemoveFile(const std::string& path) {
+  const std::wstring wide = WidenUtf8(path);
+  if (wide.empty()) throw AtomicWriteError(path + ": de naam is geen geldige UTF-8", Kind::Failed);
+  if (!DeleteFileW(wide.c_str())) {
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+      Fail(path, "niet verwijderen", error);
+  }
+}
+
+void MakeFolders(const std::string& path) {
+  const std::wstring wide = WidenUtf8(path);
+  if (wide.empty()) throw AtomicWriteError(path + ": de naam is geen geldige UTF-8", Kind::Failed);
+  // From the first folder below the root (a drive, \\server\share) down.
+  for (size_t end = wide.find_first_of(L"\\/", 3);; end = wide.find_first_of(L"\\/", end + 1)) {
+    const std::wstring folder = wide.substr(0, end);
+    if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+      const DWORD error = GetLastError();
+      // A share's root and the like cannot be made, but are there.
+      const DWORD attributes = GetFileAttributesW(folder.c_str());
+      if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        Fail(NarrowToUtf8(folder), "de map niet maken", error);
+    }
+    if (end == std::wstring::npos) break;
   }
 }
 
