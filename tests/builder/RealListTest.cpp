@@ -19,11 +19,16 @@ namespace {
 
 using test::BuiltList;
 
-std::string SharedList() {
+// A file of the shared data folder; empty when it is not there.
+std::string SharedFile(const char* name) {
   const char* folder = std::getenv("VEXO_SHARED_DATA");
   if (folder == nullptr) return {};
-  const auto path = std::filesystem::path(folder) / "zipcodes_num_fr.csv";
+  const auto path = std::filesystem::path(folder) / name;
   return std::filesystem::is_regular_file(path) ? path.string() : std::string();
+}
+
+std::string SharedList() {
+  return SharedFile("zipcodes_num_fr.csv");
 }
 
 // The file's lines read plainly (it has no quoted fields): postcode -> names.
@@ -107,6 +112,22 @@ TEST_F(BuilderRealList, IsSoundAndTheSameOnEveryBuild) {
   EXPECT_EQ(report.postcodes, 1191);
   EXPECT_LE(report.largestPostcodeSectionRecords, 40);
   EXPECT_EQ(BuildListFileFromPaths({path_}).bytes, built_.bytes);
+}
+
+// bpost's workbook holds the same rows as the CSV, with a header row above
+// them and postcodes in number cells (0612 as the number 612): the data file
+// built from it is the same, byte for byte.
+TEST_F(BuilderRealList, TheWorkbookBuildsTheSameFileAsTheCsv) {
+  const std::string workbook = SharedFile("zipcodes_num_fr.xls");
+  if (workbook.empty()) GTEST_SKIP() << "VEXO_SHARED_DATA holds no zipcodes_num_fr.xls";
+  const BuildResult fromWorkbook = BuildListFileFromPaths({workbook});
+  EXPECT_EQ(fromWorkbook.bytes, built_.bytes);
+  // The same notable rows, named by the row the spreadsheet shows (one below
+  // the CSV's line: the header comes first).
+  ASSERT_EQ(fromWorkbook.warnings.size(), built_.warnings.size());
+  EXPECT_THAT(fromWorkbook.warnings.front(),
+              ::testing::HasSubstr("zipcodes_num_fr.xls, rij 3: \"1005 Assembl"));
+  EXPECT_THAT(built_.warnings.front(), ::testing::HasSubstr("zipcodes_num_fr.csv:2: \"1005 Assembl"));
 }
 
 }  // namespace
