@@ -66,19 +66,23 @@ int16_t RowCapacityFor(double listHeight) {
   return static_cast<int16_t>(rows);
 }
 
-std::u32string CannotOpenMessage(const std::string& path, const std::string& reason) {
+}  // namespace
+
+std::u32string Form1::CannotOpenMessage(const std::string& path, const std::string& reason) {
   return U"Het gegevensbestand '" + FromUtf8Lenient(path) + U"' kan niet worden geopend: " +
          FromUtf8Lenient(reason);
 }
 
-}  // namespace
-
-Form1::Form1(WindowOps& ops, std::string dataFilePath, NumberFormat numberFormat)
-    : ops_(ops), dataFilePath_(std::move(dataFilePath)), numberFormat_(numberFormat) {
+Form1::Form1(WindowOps& ops, DataFilePlaces places, NumberFormat numberFormat)
+    : ops_(ops), places_(std::move(places)), numberFormat_(numberFormat) {
   ops_.SetEvents(this);
 }
 
+Form1::Form1(WindowOps& ops, std::string dataFilePath, NumberFormat numberFormat)
+    : Form1(ops, DataFilePlacesFor(std::move(dataFilePath), {}), numberFormat) {}
+
 bool Form1::Form_Initialize() {
+  dataFilePath_ = places_.InUse();
   if (!ListFileReader::Exists(dataFilePath_)) {
     ops_.MessageBox(U"'Vexo.lst' not found");
     ops_.EndProgram();
@@ -94,11 +98,8 @@ bool Form1::Form_Initialize() {
     return false;
   }
   // On the shipped sample most postcodes are missing: the notice says so at once.
-  if (IsSampleList(reader_)) {
-    ops_.List1Clear();
-    for (const std::u32string& row : design::InitialRows(design::DataList::Sample))
-      ops_.List1AddItem(row);
-  }
+  if (IsSampleList(reader_)) ShowStartRows();
+  ops_.SetProgramListOffered(ProgramListOffered());
   // The caret is at 0: the whole prompt gets selected, so the first key replaces it.
   ops_.SetText1SelLength(TextLength(ops_.Text1Text()));
   return true;
@@ -182,6 +183,11 @@ void Form1::List1_DblClick() {
 }
 
 void Form1::Form_KeyPress(int16_t& KeyAscii) {
+  if (KeyAscii == keys::kCtrlO) {
+    KeyAscii = 0;
+    mnuLoadList_Click();
+    return;
+  }
   if (KeyAscii != keys::kEscape) return;
   // Escape never reaches the entry as a character, whatever happens here.
   KeyAscii = 0;

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "data/DataFilePlaces.h"
 #include "data/ListFileReader.h"
 #include "search/NumberFormat.h"
 #include "search/SearchState.h"
@@ -14,9 +16,11 @@ namespace vexo {
 // WindowOps so that it runs the same on the real toolkit and in tests.
 class Form1 : public WindowEvents {
  public:
-  // dataFilePath: where the data file is looked for (normally
-  // ListFileReader::DataFilePath()); numbers follow `numberFormat`. Registers
-  // itself with ops.SetEvents.
+  // places: where the lists are (normally FindDataFilePlaces()): the user's
+  // own comes first, then the program's; numbers follow `numberFormat`.
+  // Registers itself with ops.SetEvents.
+  Form1(WindowOps& ops, DataFilePlaces places, NumberFormat numberFormat);
+  // Reads the list at `dataFilePath` only; a loaded list goes beside it.
   Form1(WindowOps& ops, std::string dataFilePath, NumberFormat numberFormat);
 
   // Finds and opens the data file, or shows the message and ends the program.
@@ -29,14 +33,35 @@ class Form1 : public WindowEvents {
   void Text1_Change() override;
   void List1_DblClick() override;
   void List1_Scroll() override;
+  void Form_OLEDragDrop(const std::vector<std::string>& files) override;
+  void mnuLoadList_Click() override;
+  void mnuProgramList_Click() override;
 
   void SelectWholeEntry();
   void RejectEntry();
 
+  // Builds a list from the user's files (bpost's .xls, .xlsx or CSV), writes
+  // it where the user's list goes and reads it from now on. A refused or failed
+  // load changes nothing and says why in a message.
+  void LoadLists(const std::vector<std::string>& paths);
+
   const SearchState& State() const { return state_; }
+  // The list being read.
+  const std::string& DataFilePath() const { return dataFilePath_; }
 
  private:
+  static std::u32string CannotOpenMessage(const std::string& path, const std::string& reason);
+  // Whether the user's own list in their data folder is in use, and the
+  // program's list is there to go back to.
+  bool ProgramListOffered() const;
+  // Reads the list at `path` from now on; false (and a message) when it
+  // cannot be opened, and the list before stays.
+  bool SwitchTo(const std::string& path);
+  // The rows before any search, `above` them what the last act did.
+  void ShowStartRows(const std::vector<std::u32string>& above = {});
+
   WindowOps& ops_;
+  DataFilePlaces places_;
   std::string dataFilePath_;
   NumberFormat numberFormat_;
   ListFileReader reader_;

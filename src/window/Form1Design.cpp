@@ -53,7 +53,7 @@ Rows MakeInitialRows() {
 
 // The same help rows; the notice opens with the warning that the list is a
 // sample (the first notice row still shows in the window's first size) and how
-// to install the complete one, then the shortened terms.
+// to load the complete one, then the shortened terms.
 Rows MakeSampleRows() {
   Rows rows = MakeInitialRows();
   const std::u32string notice[kInitialRowCount - kHelpRowCount] = {
@@ -61,10 +61,10 @@ Rows MakeSampleRows() {
       U"met de grote steden en hun deelgemeenten;",
       U"andere postnummers geven een piep.",
       U"",
-      U"De volledige lijst: download de",
-      U"postcodelijst (CSV) van bpost en typ",
-      U"  vexo-mklst --install lijst.csv",
-      U"(als beheerder); start Vexo dan opnieuw.",
+      U"De volledige lijst: download de lijst van",
+      U"bpost (bpost.be, zoek \"postcodes\"; Excel)",
+      U"en sleep het bestand op dit venster, of",
+      U"druk Ctrl+O om het te kiezen.",
       U"",
       U"Vexo " + AsciiText(VEXO_VERSION) + U" - Belgische postnummers",
       U"Copyright (c) 2026 The Vexo developers",

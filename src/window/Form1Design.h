@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 // How the window looks when it is created: everything the toolkit backend needs
@@ -42,6 +43,9 @@ inline constexpr double kListHeightMargin = 1110;  // outer height less list hei
 inline constexpr double kTwipsPerRow = 105;        // fixed divisor of RowCapacity
 
 inline constexpr int kInitialRowCount = 24;
+// The widest row of the notice, in characters: what the list shows of a row
+// at the window's first width.
+inline constexpr size_t kNoticeRowWidth = 45;
 inline constexpr int kHelpRowCount = 6;  // the notice follows them
 
 // Which data file the window reads: the notice says when it is only the sample

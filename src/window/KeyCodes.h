@@ -10,5 +10,8 @@ inline constexpr int16_t kEscape = 27;  // a character code (KeyAscii), and the 
 inline constexpr int16_t kUp = 38;
 inline constexpr int16_t kDown = 40;
 inline constexpr int16_t kInsert = 45;
+// Ctrl+O, "open" in every program, arrives as this character (KeyAscii): the
+// key for loading postcode lists.
+inline constexpr int16_t kCtrlO = 15;
 
 }  // namespace vexo::keys

@@ -10,4 +10,19 @@ StartRequest RequestFromArguments(const std::vector<std::string>& arguments) {
   return StartRequest::Window;
 }
 
+std::vector<std::string> FilesFromArguments(const std::vector<std::string>& arguments) {
+  std::vector<std::string> files;
+  bool options = true;
+  for (const std::string& argument : arguments) {
+    if (argument.empty()) continue;
+    if (options && argument == "--") {
+      options = false;
+      continue;
+    }
+    if (options && argument.front() == '-') continue;
+    files.push_back(argument);
+  }
+  return files;
+}
+
 }  // namespace vexo

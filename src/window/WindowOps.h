@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "keystrokes/Keystrokes.h"
 
@@ -20,6 +21,12 @@ class WindowEvents {
   virtual void Text1_Change() = 0;
   virtual void List1_DblClick() = 0;
   virtual void List1_Scroll() = 0;
+  // Files dropped on the window (paths in UTF-8).
+  virtual void Form_OLEDragDrop(const std::vector<std::string>& files) = 0;
+  // The menu items of the list's context menu (on Windows also of the
+  // window's system menu): load postcode lists; go back to the program's list.
+  virtual void mnuLoadList_Click() = 0;
+  virtual void mnuProgramList_Click() = 0;
 };
 
 // What the window logic needs of the window toolkit and the system. Geometry is
@@ -70,6 +77,16 @@ class WindowOps {
   virtual void MessageBox(const std::u32string& text) = 0;  // modal, one OK button
   virtual void EndProgram() = 0;  // at once: no further events
   virtual void SendKeys(const KeystrokeSequence& keys) = 0;  // asynchronous
+  // A modal question with the buttons Yes and No, No the default: true for Yes.
+  virtual bool AskYesNo(const std::u32string& text) = 0;
+  // The system's modal dialog for opening files, several at once, offering
+  // postcode lists (.xls, .xlsx, .csv) first: the chosen paths in UTF-8, none
+  // when the user cancels.
+  virtual std::vector<std::string> ChooseListFiles() = 0;
+
+  // Whether the menus offer mnuProgramList (there is a program's list to go
+  // back to).
+  virtual void SetProgramListOffered(bool offered) = 0;
 };
 
 }  // namespace vexo

@@ -197,4 +197,22 @@ std::u32string FakeWindowOps::SelectedText() const {
   return text_.substr(static_cast<size_t>(caret_), static_cast<size_t>(selLength_));
 }
 
+bool FakeWindowOps::AskYesNo(const std::u32string& text) {
+  questions_.push_back(text);
+  return answerYes_;
+}
+
+std::vector<std::string> FakeWindowOps::ChooseListFiles() {
+  ++fileDialogs_;
+  return chosen_;
+}
+
+void FakeWindowOps::DropFiles(const std::vector<std::string>& files) {
+  Fire([&](WindowEvents& events) { events.Form_OLEDragDrop(files); });
+}
+
+void FakeWindowOps::ChooseMenu(void (WindowEvents::*item)()) {
+  Fire([&](WindowEvents& events) { (events.*item)(); });
+}
+
 }  // namespace vexo::test

@@ -52,6 +52,15 @@ class FakeWindowOps : public WindowOps {
   void MessageBox(const std::u32string& text) override { messages_.push_back(text); }
   void EndProgram() override { ended_ = true; }
   void SendKeys(const KeystrokeSequence& keys) override { sent_.push_back(keys); }
+  // Records the question; answers as AnswerYesNo told.
+  bool AskYesNo(const std::u32string& text) override;
+  // Records the dialog; the user chooses what ChooseFiles told.
+  std::vector<std::string> ChooseListFiles() override;
+  void SetProgramListOffered(bool offered) override { programListOffered_ = offered; }
+
+  // The user's answers to the next dialogs.
+  void AnswerYesNo(bool yes) { answerYes_ = yes; }
+  void ChooseFiles(std::vector<std::string> files) { chosen_ = std::move(files); }
 
   // The user's actions.
   void Show();  // the window appears: its first resize event
@@ -68,6 +77,8 @@ class FakeWindowOps : public WindowOps {
   void ClickRow(int16_t index);  // the list takes the focus and selects the row
   void DoubleClickRow(int16_t index);
   void Scroll();
+  void DropFiles(const std::vector<std::string>& files);
+  void ChooseMenu(void (WindowEvents::*item)());  // an item of the list's menu
 
   // What the program did.
   const std::vector<std::u32string>& Rows() const { return rows_; }
@@ -80,6 +91,9 @@ class FakeWindowOps : public WindowOps {
   bool Ended() const { return ended_; }
   const std::vector<KeystrokeSequence>& Sent() const { return sent_; }
   int Resizes() const { return resizes_; }
+  const std::vector<std::u32string>& Questions() const { return questions_; }
+  int FileDialogs() const { return fileDialogs_; }
+  bool ProgramListOffered() const { return programListOffered_; }
 
  private:
   // Runs a handler unless the program has ended.
@@ -104,6 +118,11 @@ class FakeWindowOps : public WindowOps {
   bool ended_ = false;
   std::vector<KeystrokeSequence> sent_;
   int resizes_ = 0;
+  bool answerYes_ = false;
+  std::vector<std::u32string> questions_;
+  std::vector<std::string> chosen_;
+  int fileDialogs_ = 0;
+  bool programListOffered_ = false;
 };
 
 }  // namespace vexo::test

@@ -31,7 +31,7 @@ TEST_P(InitialRowsTest, HelpRowsThenANoticeThatFitsTheList) {
   EXPECT_EQ(rows[6].rfind(opening, 0), 0u);
   EXPECT_FALSE(rows.back().empty()) << "the notice ends with text, not a blank row";
   for (size_t i = 6; i < rows.size(); ++i) {
-    EXPECT_LE(rows[i].size(), 45u) << "row " << i + 1 << " is wider than the list";
+    EXPECT_LE(rows[i].size(), kNoticeRowWidth) << "row " << i + 1 << " is wider than the list";
     if (i > 6 && rows[i].empty()) {
       EXPECT_FALSE(rows[i - 1].empty()) << "two blank rows at " << i;
     }
@@ -44,9 +44,12 @@ TEST_P(InitialRowsTest, HelpRowsThenANoticeThatFitsTheList) {
   EXPECT_TRUE(mentions(U"MIT-licentie"));
   EXPECT_TRUE(mentions(U"GARANTIE"));
   EXPECT_TRUE(mentions(U"issuetracker"));
-  // Only the sample's notice says it is one, and how to install the complete list.
+  // Only the sample's notice says it is one, and how to load the complete list:
+  // where to get it, and both ways into the window.
   EXPECT_EQ(mentions(U"VOORBEELDLIJST"), GetParam() == DataList::Sample);
-  EXPECT_EQ(mentions(U"vexo-mklst --install"), GetParam() == DataList::Sample);
+  EXPECT_EQ(mentions(U"bpost.be"), GetParam() == DataList::Sample);
+  EXPECT_EQ(mentions(U"sleep het bestand"), GetParam() == DataList::Sample);
+  EXPECT_EQ(mentions(U"Ctrl+O"), GetParam() == DataList::Sample);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLists, InitialRowsTest,

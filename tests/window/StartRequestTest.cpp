@@ -32,6 +32,17 @@ TEST(StartRequestTest, TheFirstOptionDecidesAndEveryOtherArgumentIsLeftAlone) {
   }
 }
 
+TEST(StartRequestTest, FilesAreTheArgumentsThatAreNoOptions) {
+  using Files = std::vector<std::string>;
+  EXPECT_EQ(FilesFromArguments({}), Files{});
+  EXPECT_EQ(FilesFromArguments({"zipcodes_num_nl.xls", "C:\\Users\\An\\fr.xls"}),
+            (Files{"zipcodes_num_nl.xls", "C:\\Users\\An\\fr.xls"}));
+  // Options are not files, and an empty argument is nothing; after "--" a
+  // name that starts with a dash is a file.
+  EXPECT_EQ(FilesFromArguments({"--unknown", "", "a.csv", "-x", "--", "-b.csv", "--"}),
+            (Files{"a.csv", "-b.csv", "--"}));
+}
+
 TEST(StartRequestTest, TheDescriptionFitsATerminal) {
   const std::string description = kProgramDescription;
   size_t lineStart = 0;
