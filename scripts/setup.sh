@@ -11,6 +11,8 @@ PACKAGES=(
   # zlib inflates the parts of .xlsx workbooks, on Linux and in the Windows build
   zlib1g-dev libz-mingw-w64-dev
   qt6-base-dev qt6-qpa-plugins libqt6svg6 libxdo-dev libx11-dev libxtst-dev libxdamage-dev
+  # Qt's own texts (buttons, the file dialog) in Dutch
+  qt6-translations-l10n
   # desktop session for the window and its end-to-end tests
   xvfb openbox i3-wm x11-xkb-utils x11-utils xdotool xclip imagemagick fonts-dejavu-core
   # a private session bus and the stand-in RemoteDesktop portal of the tests

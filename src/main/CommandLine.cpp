@@ -1,6 +1,10 @@
 #include "CommandLine.h"
 
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QString>
+#include <QTranslator>
 #include <QtGlobal>
 #include <algorithm>
 #include <cstdio>
@@ -19,16 +23,19 @@ namespace {
 
 constexpr int kExitNoDisplay = 2;
 
-constexpr char kUsage[] = "Gebruik: vexo [-h|--help] [--version]\n\n";
+constexpr char kUsage[] = "Gebruik: vexo [-h|--help] [--version] [BESTANDEN...]\n\n";
 constexpr char kHelpRest[] =
-    "\nVexo opnieuw starten haalt het lopende venster terug.\n"
+    "\nVexo opnieuw starten haalt het lopende venster terug (met BESTANDEN laadt het\n"
+    "lopende venster die).\n"
     "\n"
     "Opties:\n"
     "  -h, --help   deze hulp tonen en stoppen\n"
     "  --version    de versie tonen en stoppen\n"
     "\n"
-    "Vexo leest Vexo.lst naast het programma. Zoeken in een terminal: vexo-query.\n"
-    "De volledige lijst van bpost installeren: vexo-mklst --install (zie vexo-mklst(1)).\n";
+    "Vexo leest uw eigen lijst ($XDG_DATA_HOME/vexo/Vexo.lst, standaard in\n"
+    "~/.local/share/vexo) als u er een geladen hebt, anders Vexo.lst naast het\n"
+    "programma. Zoeken in een terminal: vexo-query. De lijst voor alle gebruikers\n"
+    "installeren: vexo-mklst --install (zie vexo-mklst(1)).\n";
 
 constexpr char kNoDisplay[] =
     "vexo: geen grafisch scherm gevonden (DISPLAY of WAYLAND_DISPLAY); "
@@ -71,6 +78,13 @@ std::optional<int> AnswerCommandLine(int argc, char* argv[]) {
       break;
   }
   return std::nullopt;
+}
+
+void SpeakDutch() {
+  static QTranslator translator;
+  if (translator.load(QLocale(QLocale::Dutch, QLocale::Belgium), QStringLiteral("qtbase"),
+                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&translator);
 }
 
 void ExitInDutchWithoutDisplay() {

@@ -9,6 +9,10 @@ namespace vexo {
 // Every other argument is left to the toolkit (-platform, -style...).
 std::optional<int> AnswerCommandLine(int argc, char* argv[]);
 
+// The toolkit's own texts (buttons, the file dialog, the entry's menu) in
+// Dutch, where the system has Qt's translations. Once the application exists.
+void SpeakDutch();
+
 // Where there is no display to show the window on, the toolkit gives up with
 // its own English message and an abort; say it in one Dutch line and exit 2
 // instead. Active until the application object exists.

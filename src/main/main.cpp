@@ -1,12 +1,38 @@
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTimer>
 
 #include "CommandLine.h"
-#include "data/ListFileReader.h"
+#include "data/DataFilePlaces.h"
 #include "main/DesktopKeystrokes.h"
 #include "qt/QtWindowOps.h"
 #include "qt/SingleInstance.h"
 #include "search/NumberFormat.h"
 #include "window/Form1.h"
+#include "window/StartRequest.h"
+
+namespace {
+
+// The files given to load, as absolute paths: a running copy that takes them
+// works in another folder.
+QStringList FilesToLoad() {
+  std::vector<std::string> arguments;
+  for (const QString& argument : QCoreApplication::arguments().mid(1))
+    arguments.push_back(QFile::encodeName(argument).toStdString());
+  QStringList files;
+  for (const std::string& file : vexo::FilesFromArguments(arguments))
+    files.append(QDir::current().absoluteFilePath(QFile::decodeName(QByteArray::fromStdString(file))));
+  return files;
+}
+
+std::vector<std::string> Paths(const QStringList& files) {
+  std::vector<std::string> paths;
+  for (const QString& file : files) paths.push_back(QFile::encodeName(file).toStdString());
+  return paths;
+}
+
+}  // namespace
 
 // Starts the toolkit with the lookup window; everything else is the window's.
 int main(int argc, char* argv[]) {
@@ -15,22 +41,28 @@ int main(int argc, char* argv[]) {
   vexo::ExitInDutchWithoutDisplay();
   QApplication app(argc, argv);
   vexo::EndDisplayCheck();
+  vexo::SpeakDutch();
   // Wayland compositors match the window to its menu entry and icon by this id.
   QGuiApplication::setDesktopFileName(QStringLiteral(VEXO_APP_ID));
 
-  // A second start brings the running window back and ends, windowless.
+  // A second start brings the running window back, hands it the files to
+  // load, and ends, windowless.
+  const QStringList files = FilesToLoad();
   vexo::SingleInstance instance;
-  if (instance.HandOverToRunningCopy()) return 0;
+  if (instance.HandOverToRunningCopy(files)) return 0;
   instance.Listen();
 
   vexo::QtWindowOps window;
   window.SetKeystrokeSender(vexo::MakeDesktopKeystrokeSender(&window));
-  vexo::Form1 form(window, vexo::ListFileReader::DataFilePath(),
-                   vexo::NumberFormatFromEnvironment());
+  vexo::Form1 form(window, vexo::FindDataFilePlaces(), vexo::NumberFormatFromEnvironment());
   if (!form.Form_Initialize()) return 1;  // the message has been shown
 
   QObject::connect(&instance, &vexo::SingleInstance::WindowWanted, &window,
                    &vexo::QtWindowOps::BringBack);
+  QObject::connect(&instance, &vexo::SingleInstance::FilesWanted, &window,
+                   [&form](const QStringList& wanted) { form.LoadLists(Paths(wanted)); });
   window.show();
+  // Once the window is on the screen, so that what the load says has a place.
+  if (!files.isEmpty()) QTimer::singleShot(0, &window, [&form, files] { form.LoadLists(Paths(files)); });
   return QApplication::exec();
 }

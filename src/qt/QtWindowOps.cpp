@@ -2,6 +2,16 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QPalette>
 #include <QIcon>
 #include <QInputMethodEvent>
@@ -36,7 +46,7 @@ namespace vexo {
 // made by the program.
 class ListBox : public QListWidget {
  public:
-  using QListWidget::QListWidget;
+  explicit ListBox(QtWindowOps* window) : QListWidget(window), window_(window) {}
   bool HandlingKey() const { return handlingKey_; }
 
  protected:
@@ -45,6 +55,12 @@ class ListBox : public QListWidget {
     QListWidget::keyPressEvent(event);
     handlingKey_ = false;
   }
+  // The list's context menu holds what the window offers about its list.
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    QMenu menu(this);
+    window_->AddListItems(menu);
+    menu.exec(event->globalPos());
+  }
   // Only the left button's double-click sends a row: a right or middle
   // double-click (a context menu, a paste) must not type into another program.
   void mouseDoubleClickEvent(QMouseEvent* event) override {
@@ -52,12 +68,19 @@ class ListBox : public QListWidget {
   }
 
  private:
+  QtWindowOps* window_;
   bool handlingKey_ = false;
 };
 
 namespace {
 
 constexpr double kTwipsPerInch = 1440.0;
+
+bool IsControlLetter(const QKeyEvent& event) {
+  const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+  return (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) &&
+         event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z;
+}
 
 // A screen that reports no resolution is taken to have the usual 96 dpi.
 double TwipsPerPixel(double logicalDpi) {
@@ -128,8 +151,19 @@ QtWindowOps::QtWindowOps(QWidget* parent)
     if (list1_->HandlingKey()) OnUserScroll();
   });
 
+  // The entry's context menu: its own editing items, then the list's.
+  text1_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(text1_, &QLineEdit::customContextMenuRequested, this, [this](const QPoint& at) {
+    std::unique_ptr<QMenu> menu(text1_->createStandardContextMenu());
+    menu->addSeparator();
+    AddListItems(*menu);
+    menu->exec(text1_->mapToGlobal(at));
+  });
+
+  setAcceptDrops(true);
   text1_->installEventFilter(this);
   list1_->installEventFilter(this);
+  list1_->viewport()->installEventFilter(this);
   installEventFilter(this);
 
   iconifyCheck_.setSingleShot(true);
@@ -448,6 +482,61 @@ void QtWindowOps::SendKeys(const KeystrokeSequence& keys) {
   if (sender_ != nullptr) sender_->Send(keys);
 }
 
+bool QtWindowOps::AskYesNo(const std::u32string& text) {
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Vexo"), ToQString(text),
+                  QMessageBox::Yes | QMessageBox::No, isVisible() ? this : nullptr);
+  box.setWindowIcon(windowIcon());
+  box.button(QMessageBox::Yes)->setText(QStringLiteral("Ja"));
+  box.button(QMessageBox::No)->setText(QStringLiteral("Nee"));
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
+std::vector<std::string> QtWindowOps::ChooseListFiles() {
+  // bpost's lists are usually where the browser saved them.
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+  const QStringList chosen = QFileDialog::getOpenFileNames(
+      this, QStringLiteral("Postcodelijsten van bpost laden"), folder,
+      QStringLiteral("Postcodelijsten (*.xls *.xlsx *.csv);;Alle bestanden (*)"));
+  std::vector<std::string> paths;
+  for (const QString& path : chosen) paths.push_back(QFile::encodeName(path).toStdString());
+  return paths;
+}
+
+void QtWindowOps::AddListItems(QMenu& menu) {
+  QAction* load = menu.addAction(QStringLiteral("Postcodelijst laden..."), this, [this] {
+    if (events_ != nullptr && !ended_) events_->mnuLoadList_Click();
+  });
+  load->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  QAction* back = menu.addAction(QStringLiteral("Terug naar de lijst van het programma"), this, [this] {
+    if (events_ != nullptr && !ended_) events_->mnuProgramList_Click();
+  });
+  back->setEnabled(programListOffered_);
+}
+
+bool QtWindowOps::PreviewDrop(QEvent* event) {
+  auto* drop = static_cast<QDropEvent*>(event);
+  std::vector<std::string> files;
+  if (const QMimeData* mime = drop->mimeData(); mime != nullptr && mime->hasUrls())
+    for (const QUrl& url : mime->urls())
+      if (url.isLocalFile()) files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  if (files.empty()) return false;  // text dragged into the entry is the entry's
+  if (ended_ || events_ == nullptr) {
+    event->ignore();
+    return true;
+  }
+  drop->setDropAction(Qt::CopyAction);
+  drop->accept();
+  if (event->type() == QEvent::Drop) {
+    // After the drag has ended: the load may ask a question, and the program
+    // the files came from must not wait for it.
+    QTimer::singleShot(0, this, [this, files] {
+      if (events_ != nullptr && !ended_) events_->Form_OLEDragDrop(files);
+    });
+  }
+  return true;
+}
+
 // --- Key preview and scrolling ----------------------------------------------
 
 void QtWindowOps::OnUserScroll() {
@@ -464,6 +553,8 @@ bool QtWindowOps::IsKeyTarget(QObject* watched) const {
 
 bool QtWindowOps::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop)
+    return PreviewDrop(event);
   const bool input =
       type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::InputMethod;
   if (!input || forwarding_ || !IsKeyTarget(watched)) return QWidget::eventFilter(watched, event);
@@ -501,9 +592,14 @@ bool QtWindowOps::FilterCharacters(const QString& typed, QString& kept) {
 }
 
 bool QtWindowOps::PreviewKeyPress(QObject* target, QKeyEvent* event) {
-  if (event->text().isEmpty()) return false;
+  // Ctrl with a letter types its control character, as on Windows (Ctrl+O is
+  // 15), whatever text the platform gives the key (some give none).
+  const QString typed = IsControlLetter(*event)
+                            ? QString(QChar(static_cast<char16_t>(event->key() - Qt::Key_A + 1)))
+                            : event->text();
+  if (typed.isEmpty()) return false;
   QString kept;
-  if (!FilterCharacters(event->text(), kept)) return false;
+  if (!FilterCharacters(typed, kept)) return false;
   if (ended_ || kept.isEmpty()) return true;  // the handler discarded the character
   QKeyEvent rewritten(event->type(), event->key(), event->modifiers(), kept, event->isAutoRepeat(),
                       static_cast<ushort>(event->count()));

@@ -12,10 +12,12 @@
 #include "keystrokes/Keystrokes.h"
 #include "window/WindowOps.h"
 
+class QDropEvent;
 class QInputMethodEvent;
 class QKeyEvent;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 
 namespace vexo {
 
@@ -70,6 +72,13 @@ class QtWindowOps : public QWidget, public WindowOps {
   void MessageBox(const std::u32string& text) override;
   void EndProgram() override;
   void SendKeys(const KeystrokeSequence& keys) override;
+  bool AskYesNo(const std::u32string& text) override;
+  std::vector<std::string> ChooseListFiles() override;
+  void SetProgramListOffered(bool offered) override { programListOffered_ = offered; }
+
+  // The items that the context menus of the entry and the list add: load
+  // postcode lists, go back to the program's list (enabled when offered).
+  void AddListItems(QMenu& menu);
 
   // Another start of the program asks for the window: restored if minimised
   // (running Form_Resize as any restore does), raised and activated.
@@ -123,6 +132,9 @@ class QtWindowOps : public QWidget, public WindowOps {
   bool PreviewInputMethod(QObject* target, QInputMethodEvent* event);
   // Runs Form_KeyPress for each character; false when nothing changed.
   bool FilterCharacters(const QString& typed, QString& kept);
+  // Files dragged over any part of the window are taken by the window, not
+  // by the entry (which would insert their names as text).
+  bool PreviewDrop(QEvent* event);
 
   WindowEvents* events_ = nullptr;
   std::unique_ptr<KeystrokeSender> sender_;
@@ -137,6 +149,7 @@ class QtWindowOps : public QWidget, public WindowOps {
   QTimer iconifyCheck_;
   QTimer flashEnd_;
   QPalette text1Palette_;  // the entry field's colours outside a flash
+  bool programListOffered_ = false;
   std::optional<Reported> lastReported_;
   QSize frameExtra_{0, 0};  // outer size less client size, once the frame is known
 

@@ -12,6 +12,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string_view>
 
 #include "qt/PrivateDirectory.h"
@@ -19,7 +20,11 @@
 namespace vexo {
 namespace {
 
+// A request is "show\n", or "load <bytes>\n" and that many bytes: the paths
+// of the files to load, each ending in a NUL.
 constexpr std::string_view kRequest = "show\n";
+constexpr std::string_view kLoadRequest = "load ";
+constexpr qint64 kLongestRequestLine = 16;
 constexpr std::string_view kAnswer = "ok\n";
 
 int Millis(std::chrono::milliseconds limit) {
@@ -49,6 +54,39 @@ bool Is(const QByteArray& bytes, std::string_view expected) {
 void Drop(QLocalSocket* client) {
   client->abort();
   client->deleteLater();
+}
+
+void Answer(QLocalSocket* client) {
+  client->write(kAnswer.data(), static_cast<qint64>(kAnswer.size()));
+  client->disconnectFromServer();
+}
+
+// The byte count of "load <bytes>\n"; -1 for any other line or a count
+// beyond kMaxFilesBytes.
+qint64 AnnouncedBytes(const QByteArray& line) {
+  if (!line.startsWith(QByteArray(kLoadRequest.data(), static_cast<qsizetype>(kLoadRequest.size()))) ||
+      !line.endsWith('\n'))
+    return -1;
+  const QByteArray digits = line.mid(static_cast<qsizetype>(kLoadRequest.size()))
+                                .chopped(1);
+  if (digits.isEmpty() || digits.size() > 6) return -1;
+  for (const char digit : digits)
+    if (digit < '0' || digit > '9') return -1;
+  const qint64 count = digits.toLongLong();
+  return count <= SingleInstance::kMaxFilesBytes ? count : -1;
+}
+
+// The absolute paths in the names' bytes, each ending in a NUL; none when
+// anything else is there.
+QStringList FilesIn(const QByteArray& names) {
+  if (names.isEmpty() || !names.endsWith('\0')) return {};
+  QStringList files;
+  for (const QByteArray& name : names.chopped(1).split('\0')) {
+    const QString file = QFile::decodeName(name);
+    if (name.isEmpty() || !QDir::isAbsolutePath(file)) return {};
+    files.append(file);
+  }
+  return files;
 }
 
 }  // namespace
@@ -94,15 +132,23 @@ SingleInstance::SingleInstance(QString name, uid_t user) : name_(std::move(name)
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::HandOverToRunningCopy() const {
+bool SingleInstance::HandOverToRunningCopy(const QStringList& files) const {
   if (name_.isEmpty()) return false;
+  QByteArray request(kRequest.data(), static_cast<qsizetype>(kRequest.size()));
+  if (!files.isEmpty()) {
+    QByteArray names;
+    for (const QString& file : files) names += QFile::encodeName(file) + '\0';
+    if (names.size() > kMaxFilesBytes) return false;  // this start loads them itself
+    request = QByteArray(kLoadRequest.data(), static_cast<qsizetype>(kLoadRequest.size())) +
+              QByteArray::number(names.size()) + '\n' + names;
+  }
   const QDeadlineTimer deadline(kAnswerLimit);
   QLocalSocket socket;
   // Never more than the answer is taken in, whatever the other end sends.
   socket.setReadBufferSize(static_cast<qint64>(kAnswer.size()));
   socket.connectToServer(name_);
   if (!socket.waitForConnected(Left(deadline)) || !PeerIs(socket, user_)) return false;
-  socket.write(kRequest.data(), static_cast<qint64>(kRequest.size()));
+  socket.write(request);
   while (socket.bytesToWrite() > 0) {
     if (!socket.waitForBytesWritten(Left(deadline))) return false;
   }
@@ -135,22 +181,41 @@ bool SingleInstance::Listen() {
         Drop(client);
         continue;
       }
-      client->setReadBufferSize(static_cast<qint64>(kRequest.size()));
+      // First the request line, then as many bytes as it announces, never more.
+      client->setReadBufferSize(kLongestRequestLine);
       QTimer::singleShot(kAnswerLimit, client, [client] { Drop(client); });
       connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-      connect(client, &QLocalSocket::readyRead, this, [this, client] {
-        if (!client->canReadLine()) {
-          // A full buffer without a line end is no request.
-          if (client->bytesAvailable() >= static_cast<qint64>(kRequest.size())) Drop(client);
-          return;
+      auto expected = std::make_shared<qint64>(-1);  // the names' bytes, once announced
+      connect(client, &QLocalSocket::readyRead, this, [this, client, expected] {
+        if (*expected < 0) {
+          if (!client->canReadLine()) {
+            // A full buffer without a line end is no request.
+            if (client->bytesAvailable() >= kLongestRequestLine) Drop(client);
+            return;
+          }
+          const QByteArray line = client->readLine(kLongestRequestLine + 1);
+          if (Is(line, kRequest)) {
+            emit WindowWanted();
+            Answer(client);
+            return;
+          }
+          *expected = AnnouncedBytes(line);
+          if (*expected <= 0) {
+            Drop(client);
+            return;
+          }
+          client->setReadBufferSize(*expected);
         }
-        if (!Is(client->readLine(), kRequest)) {
+        if (client->bytesAvailable() < *expected) return;
+        const QStringList files = FilesIn(client->read(*expected));
+        if (files.isEmpty()) {
           Drop(client);
           return;
         }
         emit WindowWanted();
-        client->write(kAnswer.data(), static_cast<qint64>(kAnswer.size()));
-        client->disconnectFromServer();
+        Answer(client);
+        // Loading may ask the user a question: the later start must not wait for it.
+        QTimer::singleShot(0, this, [this, files] { emit FilesWanted(files); });
       });
     }
   });

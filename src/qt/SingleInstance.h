@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <memory>
 
@@ -18,8 +19,9 @@ namespace vexo {
 //
 // The channel is a local socket in a directory only the user can enter, and
 // both ends talk only to a process of the same user. The exchange is a few
-// bytes within a fixed time: whatever the other end does, a start that cannot
-// hand over opens its own window.
+// bytes (and the names of files to load, at most kMaxFilesBytes) within a
+// fixed time: whatever the other end does, a start that cannot hand over opens
+// its own window.
 class SingleInstance : public QObject {
   Q_OBJECT
 
@@ -28,6 +30,9 @@ class SingleInstance : public QObject {
   // connecting to the answer, takes at most this; so does a request at the
   // running copy.
   static constexpr std::chrono::milliseconds kAnswerLimit{1000};
+  // The most that the names of the files to load may take (UTF-8, with a
+  // separator each): far more than any real command line.
+  static constexpr qint64 kMaxFilesBytes = 64 * 1024;
 
   // The channel's name for this user on this display or Wayland session:
   // in $XDG_RUNTIME_DIR when that is private to the user, else in vexo-<uid>
@@ -42,9 +47,9 @@ class SingleInstance : public QObject {
   explicit SingleInstance(QString name, uid_t user = geteuid());
   ~SingleInstance() override;
 
-  // True when a running copy was reached and has brought its window back:
-  // this copy should end now.
-  bool HandOverToRunningCopy() const;
+  // True when a running copy was reached and has brought its window back, and
+  // taken the `files` to load (absolute paths): this copy should end now.
+  bool HandOverToRunningCopy(const QStringList& files = {}) const;
 
   // Becomes the running copy; a channel left behind by a copy that was killed,
   // or held by another user's process, is taken over. False when it cannot
@@ -55,6 +60,9 @@ class SingleInstance : public QObject {
  signals:
   // A later start asked for the window.
   void WindowWanted();
+  // A later start was given files to load (absolute paths); it comes after
+  // the later start has its answer.
+  void FilesWanted(const QStringList& files);
 
  private:
   QString name_;

@@ -5,10 +5,15 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
+#include <QUrl>
 #include <QtTest/QTest>
 #include <algorithm>
 #include <limits>
@@ -43,6 +48,13 @@ class RecordingEvents : public WindowEvents {
   void Text1_Change() override { log.push_back("Change [" + ToUtf8(ops_.Text1Text()) + "]"); }
   void List1_DblClick() override { log.push_back("DblClick"); }
   void List1_Scroll() override { log.push_back("Scroll"); }
+  void Form_OLEDragDrop(const std::vector<std::string>& files) override {
+    std::string names;
+    for (const auto& file : files) names += " " + file;
+    log.push_back("Drop" + names);
+  }
+  void mnuLoadList_Click() override { log.push_back("LoadList"); }
+  void mnuProgramList_Click() override { log.push_back("ProgramList"); }
 
   int Count(const std::string& prefix) const {
     return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& entry) {
@@ -146,6 +158,74 @@ TEST_F(QtWindowOpsTest, KeyPreviewRunsBeforeTheControlAndCanDiscardOrReplace) {
   window.List1()->setFocus();
   PressKey(window, Qt::Key_Escape, QStringLiteral("\x1b"));
   EXPECT_EQ(events.Take(), Log({"KeyPress 27 [bc]", "KeyUp 27 0"}));
+}
+
+// Ctrl with a letter is its control character, as Windows types it: Ctrl+O
+// (15) is how the window's handler learns that the user wants to load a list.
+TEST_F(QtWindowOpsTest, CtrlWithALetterTypesItsControlCharacter) {
+  window.SetText1Text(U"Gent");
+  events.Take();
+  events.discard = 15;
+  for (const QString& text : {QString(), QStringLiteral("\x0f"), QStringLiteral("o")}) {
+    PressKey(window, Qt::Key_O, text, Qt::ControlModifier);
+    ASSERT_FALSE(events.log.empty());
+    EXPECT_EQ(events.log.front(), "KeyPress 15 [Gent]") << text.toStdString();
+    events.Take();
+  }
+  EXPECT_EQ(window.Text1Text(), U"Gent");
+  // Ctrl with Alt is AltGr on many keyboards: its character stays as typed.
+  PressKey(window, Qt::Key_E, QStringLiteral("€"), Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(events.log.front(), "KeyPress 8364 [Gent]");
+}
+
+// Files dragged onto any part of the window go to its handler, after the drag
+// has ended; text dragged into the entry stays the entry's.
+TEST_F(QtWindowOpsTest, FilesDroppedAnywhereOnTheWindowGoToTheDropHandler) {
+  for (QWidget* target : {static_cast<QWidget*>(window.Text1()), window.List1()->viewport(),
+                          static_cast<QWidget*>(&window)}) {
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/zipcodes_num_nl.xls")),
+                   QUrl(QStringLiteral("https://www.bpost.be/")),
+                   QUrl::fromLocalFile(QStringLiteral("/tmp/fr.csv"))});
+    const QPoint at(5, 5);
+    QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    EXPECT_TRUE(enter.isAccepted()) << target->metaObject()->className();
+    QDropEvent drop(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_TRUE(events.log.empty()) << "not while the drag is on";
+    QApplication::processEvents();
+    EXPECT_EQ(events.Take(), Log({"Drop /tmp/zipcodes_num_nl.xls /tmp/fr.csv"}));
+  }
+  EXPECT_EQ(window.Text1Text(), design::kPrompt);
+
+  QMimeData text;
+  text.setText(QStringLiteral("Gent"));
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.Text1(), &enter);
+  QApplication::processEvents();
+  EXPECT_EQ(events.Count("Drop"), 0);
+}
+
+TEST_F(QtWindowOpsTest, TheContextMenusOfferToLoadAndToGoBack) {
+  QMenu menu;
+  window.AddListItems(menu);
+  const QList<QAction*> items = menu.actions();
+  ASSERT_EQ(items.size(), 2);
+  EXPECT_EQ(items[0]->text(), QStringLiteral("Postcodelijst laden..."));
+  EXPECT_EQ(items[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+  EXPECT_EQ(items[1]->text(), QStringLiteral("Terug naar de lijst van het programma"));
+  EXPECT_FALSE(items[1]->isEnabled());
+  items[0]->trigger();
+  EXPECT_EQ(events.Take(), Log({"LoadList"}));
+
+  window.SetProgramListOffered(true);
+  QMenu offered;
+  window.AddListItems(offered);
+  EXPECT_TRUE(offered.actions()[1]->isEnabled());
+  offered.actions()[1]->trigger();
+  EXPECT_EQ(events.Take(), Log({"ProgramList"}));
 }
 
 TEST_F(QtWindowOpsTest, KeyReleasesCarryWindowsKeyCodesAndTheShiftState) {

@@ -141,6 +141,29 @@ TEST_F(SingleInstanceTest, LaterStartReachesTheRunningCopyWhichBringsItsWindowBa
   EXPECT_EQ(wanted, 2);
 }
 
+// Starting Vexo with files (dragged onto its icon) while it runs: the running
+// copy brings its window back and loads them, after the later start has its
+// answer.
+TEST_F(SingleInstanceTest, LaterStartHandsItsFilesToTheRunningCopy) {
+  SingleInstance running(name_);
+  ASSERT_TRUE(running.Listen());
+  int wanted = 0;
+  QStringList loaded;
+  QObject::connect(&running, &SingleInstance::WindowWanted, [&] { ++wanted; });
+  QObject::connect(&running, &SingleInstance::FilesWanted,
+                   [&](const QStringList& files) { loaded += files; });
+  const QStringList files = {QStringLiteral("/home/an/Downloads/zipcodes_num_nl_2025.xls"),
+                             QStringLiteral("/home/an/Liège en Luik.csv")};
+  EXPECT_TRUE(WhilePumping<bool>(
+      [this, files] { return SingleInstance(name_).HandOverToRunningCopy(files); }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(wanted, 1);
+  EXPECT_EQ(loaded, files);
+  // More names than a command line holds: this start loads them itself.
+  const QStringList many(SingleInstance::kMaxFilesBytes / 8, QStringLiteral("/a/b.xls"));
+  EXPECT_FALSE(SingleInstance(name_).HandOverToRunningCopy(many));
+}
+
 TEST_F(SingleInstanceTest, FirstStartFindsNobodyAndBecomesTheRunningCopy) {
   SingleInstance first(name_);
   EXPECT_FALSE(first.HandOverToRunningCopy());
@@ -270,7 +293,13 @@ TEST_F(SingleInstanceTest, RunningCopyCutsOffCallersThatDoNotAskProperly) {
   ASSERT_TRUE(running.Listen());
   int wanted = 0;
   QObject::connect(&running, &SingleInstance::WindowWanted, [&] { ++wanted; });
-  const std::string sends[] = {"", "show", "hello\n", std::string(1 << 20, 'x')};
+  QObject::connect(&running, &SingleInstance::FilesWanted, [&] { ++wanted; });
+  using namespace std::string_literals;
+  const std::string sends[] = {"", "show", "hello\n", std::string(1 << 20, 'x'),
+                               // Files: too many bytes, no count, fewer bytes than
+                               // announced, a name that is not absolute, an empty one.
+                               "load 70000\n", "load \n", "load x\n", "load 9\n/a.xls\0"s,
+                               "load 6\na.xls\0"s, "load 8\n/a.xls\0\0"s};
   for (const std::string& send : sends) {
     SCOPED_TRACE(send.substr(0, 8));
     const bool cutOff = WhilePumping<bool>([&] {
