@@ -146,6 +146,12 @@ DWORD PutInPlace(const std::wstring& directory, const std::string& name,
     return ERROR_SUCCESS;
   const DWORD error = GetLastError();
   if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return error;
+  // Only an ordinary file that a reader holds is moved aside; a folder or the
+  // like at the name stays where it is, and so does the refusal.
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  constexpr DWORD kNotOrdinary =
+      FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & kNotOrdinary) != 0) return error;
   // Named as a temporary of this target, so a later run removes it if this
   // one cannot.
   const std::wstring aside = directory + WidenUtf8(TempNameFor(name, RandomValue()));

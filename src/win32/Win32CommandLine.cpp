@@ -19,7 +19,7 @@ std::wstring HelpText() {
   // break it a second time.
   std::wstring description = WidenUtf8(kProgramDescription);
   std::replace(description.begin(), description.end(), L'\n', L' ');
-  return L"Gebruik: Vexo.exe [-h|--help] [--version]\n"
+  return L"Gebruik: Vexo.exe [-h|--help] [--version] [BESTANDEN...]\n"
          L"\n" +
          description +
          L"\n\n"
@@ -27,9 +27,10 @@ std::wstring HelpText() {
          L"  -h, --help:  deze hulp tonen en stoppen\n"
          L"  --version:  de versie tonen en stoppen\n"
          L"\n"
-         L"Vexo leest Vexo.lst naast het programma. Zoeken in een opdrachtprompt: "
-         L"vexo-query.exe. De volledige lijst van bpost installeren: "
-         L"vexo-mklst.exe --install (zie README.md).";
+         L"Vexo leest uw eigen lijst (%LOCALAPPDATA%\\Vexo\\Vexo.lst) als u er een geladen "
+         L"hebt, anders Vexo.lst naast het programma. De lijst laden: Ctrl+O, het "
+         L"venstermenu (Alt+Spatie), of sleep de bestanden van bpost op het venster of op "
+         L"Vexo.exe. Zoeken in een opdrachtprompt: vexo-query.exe.";
 }
 
 std::wstring VersionText() {

@@ -3,7 +3,10 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <string_view>
 #include <utility>
+
+#include "data/Win32Text.h"
 
 namespace vexo {
 namespace {
@@ -13,6 +16,10 @@ constexpr wchar_t kListenerClass[] = L"VexoInstance";
 // its window is back. Anything else, or no answer in time, is a no.
 constexpr UINT kBringBack = WM_APP + 1;
 constexpr LRESULT kBroughtBack = 0x56584F;
+// A later start with files sends them as WM_COPYDATA of this kind; the running
+// copy answers kBroughtBack and loads them once the sender has its answer.
+constexpr ULONG_PTR kLoadFiles = 0x4C4F5856;  // "VXOL"
+constexpr UINT kLoadQueued = WM_APP + 2;
 
 // Memory the system allocated with LocalAlloc, freed with the owner.
 struct LocalMemory {
@@ -118,7 +125,7 @@ Win32SingleInstance::~Win32SingleInstance() {
   if (mutex_ != nullptr) CloseHandle(mutex_);
 }
 
-bool Win32SingleInstance::HandOverToRunningCopy() const {
+bool Win32SingleInstance::HandOverToRunningCopy(const std::vector<std::string>& files) const {
   if (!another_) return false;
   const ULONGLONG end = GetTickCount64() + kAnswerLimitMs;
   const std::wstring title = ListenerTitle();
@@ -128,14 +135,15 @@ bool Win32SingleInstance::HandOverToRunningCopy() const {
            nullptr) {
       const ULONGLONG now = GetTickCount64();
       if (now >= end) return false;
-      if (TryRunningCopy(listener, static_cast<DWORD>(end - now))) return true;
+      if (TryRunningCopy(listener, static_cast<DWORD>(end - now), files)) return true;
     }
     if (GetTickCount64() >= end) return false;
     Sleep(20);  // a copy that starts at the same moment listens soon
   }
 }
 
-bool Win32SingleInstance::TryRunningCopy(HWND listener, DWORD waitMs) const {
+bool Win32SingleInstance::TryRunningCopy(HWND listener, DWORD waitMs,
+                                         const std::vector<std::string>& files) const {
   DWORD pid = 0;
   GetWindowThreadProcessId(listener, &pid);
   if (pid == 0 || !ProcessIsOurs(pid, user_)) return false;
@@ -143,15 +151,59 @@ bool Win32SingleInstance::TryRunningCopy(HWND listener, DWORD waitMs) const {
   // on: the running copy's window comes to the front, not only back.
   AllowSetForegroundWindow(pid);
   DWORD_PTR answer = 0;
-  return SendMessageTimeoutW(listener, kBringBack, 0, 0, SMTO_ABORTIFHUNG | SMTO_ERRORONEXIT,
-                             waitMs, &answer) != 0 &&
+  if (files.empty()) {
+    return SendMessageTimeoutW(listener, kBringBack, 0, 0, SMTO_ABORTIFHUNG | SMTO_ERRORONEXIT,
+                               waitMs, &answer) != 0 &&
+           answer == static_cast<DWORD_PTR>(kBroughtBack);
+  }
+  std::wstring names;
+  for (const std::string& file : files) names += WidenUtf8(file) + L'\0';
+  const size_t bytes = names.size() * sizeof(wchar_t);
+  if (bytes > kMaxFilesBytes) return false;  // this start loads them itself
+  COPYDATASTRUCT data{kLoadFiles, static_cast<DWORD>(bytes), names.data()};
+  return SendMessageTimeoutW(listener, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
+                             SMTO_ABORTIFHUNG | SMTO_ERRORONEXIT, waitMs, &answer) != 0 &&
          answer == static_cast<DWORD_PTR>(kBroughtBack);
 }
 
-void Win32SingleInstance::Listen(std::function<bool()> bringBack) {
+std::vector<std::string> FilesInRequest(const void* bytes, size_t size) {
+  if (bytes == nullptr || size == 0 || size > Win32SingleInstance::kMaxFilesBytes ||
+      size % sizeof(wchar_t) != 0)
+    return {};
+  const std::wstring_view names(static_cast<const wchar_t*>(bytes), size / sizeof(wchar_t));
+  if (names.back() != L'\0') return {};
+  std::vector<std::string> files;
+  for (size_t start = 0; start < names.size();) {
+    const size_t end = names.find(L'\0', start);
+    const std::wstring_view name = names.substr(start, end - start);
+    // A drive (C:\...) or a share (\\server\...): nothing relative to the
+    // sender's own folder, which the running copy does not share.
+    const bool absolute = (name.size() >= 3 && name[1] == L':' && (name[2] == L'\\' || name[2] == L'/')) ||
+                          (name.size() >= 3 && name[0] == L'\\' && name[1] == L'\\');
+    if (!absolute) return {};
+    files.push_back(NarrowToUtf8(name));
+    start = end + 1;
+  }
+  return files;
+}
+
+LRESULT Win32SingleInstance::TakeFiles(const COPYDATASTRUCT& data) {
+  if (data.dwData != kLoadFiles) return 0;
+  std::vector<std::string> files = FilesInRequest(data.lpData, data.cbData);
+  if (files.empty() || !bringBack_ || !bringBack_()) return 0;
+  // The sender waits for this answer: the load, which may ask a question,
+  // comes after it.
+  filesToLoad_ = std::move(files);
+  PostMessageW(listener_, kLoadQueued, 0, 0);
+  return kBroughtBack;
+}
+
+void Win32SingleInstance::Listen(std::function<bool()> bringBack,
+                                 std::function<void(std::vector<std::string>)> load) {
   // Not where another user holds the name: later starts would not look here.
   if (mutex_ == nullptr || listener_ != nullptr) return;
   bringBack_ = std::move(bringBack);
+  load_ = std::move(load);
   const HINSTANCE module = GetModuleHandleW(nullptr);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
@@ -169,10 +221,20 @@ LRESULT CALLBACK Win32SingleInstance::ListenerProc(HWND hwnd, UINT message, WPAR
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
-  if (message == kBringBack) {
-    const auto* self =
-        reinterpret_cast<Win32SingleInstance*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    return self != nullptr && self->bringBack_ && self->bringBack_() ? kBroughtBack : 0;
+  auto* self = reinterpret_cast<Win32SingleInstance*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (self != nullptr) {
+    switch (message) {
+      case kBringBack:
+        return self->bringBack_ && self->bringBack_() ? kBroughtBack : 0;
+      case WM_COPYDATA:
+        return self->TakeFiles(*reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+      case kLoadQueued:
+        if (self->load_ && !self->filesToLoad_.empty())
+          self->load_(std::exchange(self->filesToLoad_, {}));
+        return 0;
+      default:
+        break;
+    }
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }

@@ -21,6 +21,12 @@ namespace vexo {
 // start speaks only to such a window whose process runs as the same user in
 // the same session, and waits for it at most kAnswerLimitMs. When anything is
 // wrong (the name held by someone else, no answer), it opens its own window.
+//
+// Files to load travel as WM_COPYDATA. Windows tells no receiver who sent a
+// message; what keeps strangers out is that only a program in this session, at
+// the user's integrity level or above, can send to the user's windows (UIPI),
+// and such a program can do all that the user can. The names are checked all
+// the same (size, form, absolute paths), and loading them asks as any load does.
 class Win32SingleInstance {
  public:
   // A later start's whole wait: for a copy that is starting at the same
@@ -33,13 +39,18 @@ class Win32SingleInstance {
   Win32SingleInstance(const Win32SingleInstance&) = delete;
   Win32SingleInstance& operator=(const Win32SingleInstance&) = delete;
 
-  // True when a running copy of this user has brought its window back: this
-  // copy should end now.
-  bool HandOverToRunningCopy() const;
+  // The most that the names of the files to load may take, in UTF-16 bytes.
+  static constexpr size_t kMaxFilesBytes = 64 * 1024;
+
+  // True when a running copy of this user has brought its window back, and
+  // taken the `files` to load (absolute paths, UTF-8): this copy should end now.
+  bool HandOverToRunningCopy(const std::vector<std::string>& files = {}) const;
 
   // Becomes the running copy: a later start calls `bringBack`, which says
-  // whether the window came back (false once the program is ending).
-  void Listen(std::function<bool()> bringBack);
+  // whether the window came back (false once the program is ending), then
+  // `load` with its files, once the later start has its answer.
+  void Listen(std::function<bool()> bringBack,
+              std::function<void(std::vector<std::string>)> load = {});
 
   // The names, for tests: the mutex's, and the listening window's class and
   // title.
@@ -49,14 +60,21 @@ class Win32SingleInstance {
 
  private:
   static LRESULT CALLBACK ListenerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  bool TryRunningCopy(HWND listener, DWORD waitMs) const;
+  bool TryRunningCopy(HWND listener, DWORD waitMs, const std::vector<std::string>& files) const;
+  LRESULT TakeFiles(const COPYDATASTRUCT& data);
 
   std::vector<BYTE> user_;  // the SID this process runs as
   HANDLE mutex_ = nullptr;
   bool another_ = false;  // the mutex was there, made by this user
   HWND listener_ = nullptr;
   std::function<bool()> bringBack_;
+  std::function<void(std::vector<std::string>)> load_;
+  std::vector<std::string> filesToLoad_;
 };
+
+// The files in a WM_COPYDATA request's bytes: UTF-16 absolute paths, each
+// ending in a NUL; none when anything else is there.
+std::vector<std::string> FilesInRequest(const void* bytes, size_t size);
 
 // This process's user: its SID, empty when the token cannot be read.
 std::vector<BYTE> CurrentUserSid();

@@ -1,9 +1,12 @@
 #include "win32/Win32WindowOps.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <limits>
 #include <string>
 #include <utility>
@@ -21,6 +24,17 @@ constexpr wchar_t kWindowClass[] = L"VexoForm1";
 constexpr int kText1Id = 1;
 constexpr int kList1Id = 2;
 constexpr int kIconResource = 1;  // IDI of Vexo.rc
+// The files of a drop, handed to the window's handler after the drag.
+constexpr UINT kFilesDropped = WM_APP + 20;
+
+constexpr wchar_t kLoadListText[] = L"Postcodelijst &laden...\tCtrl+O";
+constexpr wchar_t kProgramListText[] = L"&Terug naar de lijst van het programma";
+
+void AddListItems(HMENU menu, bool programListOffered) {
+  AppendMenuW(menu, MF_STRING, Win32WindowOps::kLoadListCommand, kLoadListText);
+  AppendMenuW(menu, static_cast<UINT>(MF_STRING | (programListOffered ? MF_ENABLED : MF_GRAYED)),
+              Win32WindowOps::kProgramListCommand, kProgramListText);
+}
 
 std::wstring WindowText(HWND hwnd) {
   const int length = GetWindowTextLengthW(hwnd);
@@ -90,6 +104,15 @@ Win32WindowOps::Win32WindowOps(HINSTANCE instance) {
   for (const std::u32string& row : design::InitialRows()) List1AddItem(row);
   UpdateFont();
   LayOut();
+
+  // Windows utilities keep their own commands in the window's system menu
+  // (Alt+Space, or a click on the icon).
+  if (HMENU system = GetSystemMenu(window_, FALSE)) {
+    AppendMenuW(system, MF_SEPARATOR, 0, nullptr);
+    AddListItems(system, false);
+  }
+  // Files dropped on the window or on either control.
+  for (HWND target : {window_, text1_, list1_}) DragAcceptFiles(target, TRUE);
 
   // The client area has the designed size at this window's DPI.
   RECT outer{0, 0, Pixels(design::kClientWidth), Pixels(design::kClientHeight)};
@@ -377,6 +400,101 @@ void Win32WindowOps::SendKeys(const KeystrokeSequence& keys) {
   if (sender_ != nullptr) sender_->Send(keys);
 }
 
+bool Win32WindowOps::AskYesNo(const std::u32string& text) {
+  return ::MessageBoxW(IsWindowVisible(window_) ? window_ : nullptr, ToWide(text).c_str(), L"Vexo",
+                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
+std::vector<std::string> Win32WindowOps::ChooseListFiles() {
+  // The dialog's library is loaded when the user first asks for it, so an
+  // idle Vexo stays as small as before.
+  HMODULE library = LoadLibraryW(L"comdlg32.dll");
+  using OpenFunction = BOOL(WINAPI*)(OPENFILENAMEW*);
+  const auto open = library == nullptr ? nullptr
+                                       : reinterpret_cast<OpenFunction>(reinterpret_cast<void*>(
+                                             GetProcAddress(library, "GetOpenFileNameW")));
+  if (open == nullptr) return {};
+  std::wstring names(32768, L'\0');
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = IsWindowVisible(window_) ? window_ : nullptr;
+  dialog.lpstrFilter =
+      L"Postcodelijsten van bpost (*.xls, *.xlsx, *.csv)\0*.xls;*.xlsx;*.csv\0"
+      L"Alle bestanden (*.*)\0*.*\0";
+  dialog.lpstrFile = names.data();
+  dialog.nMaxFile = static_cast<DWORD>(names.size());
+  dialog.lpstrTitle = L"Postcodelijsten van bpost laden";
+  dialog.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST |
+                 OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+  if (!open(&dialog)) return {};
+  // One file: its path. Several: the folder, then each name, each ending in
+  // a NUL, and one more NUL at the end.
+  std::vector<std::wstring> parts;
+  for (const wchar_t* part = names.c_str(); *part != L'\0'; part += wcslen(part) + 1)
+    parts.emplace_back(part);
+  std::vector<std::string> paths;
+  if (parts.size() == 1) {
+    paths.push_back(NarrowToUtf8(parts[0]));
+  } else if (!parts.empty()) {
+    std::wstring folder = parts[0];
+    if (!folder.empty() && folder.back() != L'\\') folder.push_back(L'\\');
+    for (size_t i = 1; i < parts.size(); ++i) paths.push_back(NarrowToUtf8(folder + parts[i]));
+  }
+  return paths;
+}
+
+void Win32WindowOps::SetProgramListOffered(bool offered) {
+  programListOffered_ = offered;
+  if (HMENU system = GetSystemMenu(window_, FALSE))
+    EnableMenuItem(system, kProgramListCommand,
+                   static_cast<UINT>(MF_BYCOMMAND | (offered ? MF_ENABLED : MF_GRAYED)));
+}
+
+bool Win32WindowOps::RunCommand(UINT command) {
+  if (command != kLoadListCommand && command != kProgramListCommand) return false;
+  if (ended_ || events_ == nullptr) return true;
+  if (command == kLoadListCommand)
+    events_->mnuLoadList_Click();
+  else if (programListOffered_)
+    events_->mnuProgramList_Click();
+  return true;
+}
+
+// The list's context menu, at the mouse, or below the list's top-left corner
+// when the keyboard (Shift+F10, the menu key) asked for it.
+void Win32WindowOps::ShowListMenu(LPARAM at) {
+  POINT where{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+  if (at == -1) {
+    RECT list{};
+    GetWindowRect(list1_, &list);
+    where = {list.left + 8, list.top + 8};
+  }
+  HMENU menu = CreatePopupMenu();
+  if (menu == nullptr) return;
+  AddListItems(menu, programListOffered_);
+  const auto command = static_cast<UINT>(TrackPopupMenu(
+      menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, where.x, where.y, 0, window_, nullptr));
+  DestroyMenu(menu);
+  RunCommand(command);
+}
+
+void Win32WindowOps::OnFilesDropped(HDROP drop) {
+  std::vector<std::string> files;
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+    std::wstring name(static_cast<size_t>(length) + 1, L'\0');
+    const UINT copied = DragQueryFileW(drop, i, name.data(), length + 1);
+    if (copied > 0) files.push_back(NarrowToUtf8(name.data(), copied));
+  }
+  DragFinish(drop);
+  if (files.empty()) return;
+  // The program the files came from waits until this message returns: the
+  // load, which may ask a question, runs afterwards.
+  droppedFiles_ = std::move(files);
+  PostMessageW(window_, kFilesDropped, 0, 0);
+}
+
 int Win32WindowOps::RunMessageLoop() {
   MSG message{};
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -457,6 +575,15 @@ LRESULT Win32WindowOps::HandleControl(HWND control, UINT message, WPARAM wParam,
       break;
     case WM_MOUSEMOVE:
       if (control == text1_) EnsureTooltip();
+      break;
+    case WM_DROPFILES:
+      OnFilesDropped(reinterpret_cast<HDROP>(wParam));
+      return 0;
+    case WM_CONTEXTMENU:
+      if (control == list1_) {
+        ShowListMenu(lParam);
+        return 0;
+      }
       break;
     case WM_LBUTTONDBLCLK:
       // The list box reports the double-click (LBN_DBLCLK) while it handles
@@ -544,6 +671,16 @@ LRESULT Win32WindowOps::HandleWindow(UINT message, WPARAM wParam, LPARAM lParam)
       break;
     case WM_CLOSE:
       EndProgram();
+      return 0;
+    case WM_SYSCOMMAND:
+      if (RunCommand(static_cast<UINT>(wParam & 0xFFF0))) return 0;
+      break;
+    case WM_DROPFILES:
+      OnFilesDropped(reinterpret_cast<HDROP>(wParam));
+      return 0;
+    case kFilesDropped:
+      if (!ended_ && events_ != nullptr && !droppedFiles_.empty())
+        events_->Form_OLEDragDrop(std::exchange(droppedFiles_, {}));
       return 0;
     default:
       break;

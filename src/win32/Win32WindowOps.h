@@ -4,6 +4,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// After windows.h: files dropped on the window (HDROP).
+#include <shellapi.h>
 // The window logic has a MessageBox of its own; Win32 code calls MessageBoxW.
 #undef MessageBox
 
@@ -11,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "keystrokes/Keystrokes.h"
 #include "window/WindowOps.h"
@@ -65,6 +68,14 @@ class Win32WindowOps : public WindowOps {
   void MessageBox(const std::u32string& text) override;
   void EndProgram() override;
   void SendKeys(const KeystrokeSequence& keys) override;
+  bool AskYesNo(const std::u32string& text) override;
+  std::vector<std::string> ChooseListFiles() override;
+  void SetProgramListOffered(bool offered) override;
+
+  // The commands of the window's system menu and the list's context menu.
+  static constexpr UINT kLoadListCommand = 0x0100;     // low four bits clear, as
+  static constexpr UINT kProgramListCommand = 0x0110;  // the system menu wants
+  bool ProgramListOffered() const { return programListOffered_; }
 
   // The window that lost the activation when ours was last activated, as
   // WM_ACTIVATE named it; often none when another program had it.
@@ -115,6 +126,11 @@ class Win32WindowOps : public WindowOps {
   void ReportWindowChange();
   void OnUserScroll();
   void OnRowDoubleClicked();
+  // Takes the files of a drop, and hands them to the window's handler once
+  // the drag has ended.
+  void OnFilesDropped(HDROP drop);
+  bool RunCommand(UINT command);
+  void ShowListMenu(LPARAM at);
 
   HWND window_ = nullptr;
   HWND text1_ = nullptr;
@@ -133,6 +149,8 @@ class Win32WindowOps : public WindowOps {
   HWND activatedFrom_ = nullptr;
   int doubleClickedRow_ = -1;  // the row under the last double-click; -1 below the rows
   std::optional<Reported> lastReported_;
+  bool programListOffered_ = false;
+  std::vector<std::string> droppedFiles_;
 
   int beepCount_ = 0;
   int messageBoxCount_ = 0;

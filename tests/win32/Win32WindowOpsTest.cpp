@@ -2,6 +2,7 @@
 // WindowOps contract on its own, then Form1 as a user meets it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "win32/Win32WindowOps.h"
 // After windows.h, which the window's header brings.
 #include <commctrl.h>
+#include <shlobj.h>
 #include "window/Form1.h"
 #include "window/Form1Design.h"
 
@@ -35,8 +37,12 @@ class CountingEvents : public WindowEvents {
   void Text1_Change() override { ++change; }
   void List1_DblClick() override { ++dblClick; }
   void List1_Scroll() override { ++scroll; }
+  void Form_OLEDragDrop(const std::vector<std::string>& files) override { dropped.push_back(files); }
+  void mnuLoadList_Click() override { ++loadList; }
+  void mnuProgramList_Click() override { ++programList; }
 
-  int resize = 0, change = 0, dblClick = 0, scroll = 0;
+  int resize = 0, change = 0, dblClick = 0, scroll = 0, loadList = 0, programList = 0;
+  std::vector<std::vector<std::string>> dropped;
   std::vector<int16_t> typed;
   std::vector<std::pair<int16_t, int16_t>> keyUps;
 };
@@ -121,6 +127,62 @@ TEST_F(Win32WindowOpsTest, KeyPreviewRunsBeforeTheEntryAndCanChangeOrDropCharact
   EXPECT_EQ(events.keyUps[0].first, VK_DOWN);
   EXPECT_EQ(events.keyUps[1].first, VK_INSERT);
   EXPECT_EQ(events.keyUps[0].second, 0);
+}
+
+// Ctrl+O arrives as the character 15 (WM_CHAR), as every Windows program
+// sees it: the window's key handler takes it.
+TEST_F(Win32WindowOpsTest, CtrlOIsTheCharacterFifteen) {
+  window.SetText1Text(U"Gent");
+  events = CountingEvents{};
+  PostChars(window.Text1(), L"\x0f");
+  EXPECT_EQ(events.typed, (std::vector<int16_t>{15}));
+}
+
+// Files dropped on the window or a control go to the handler once the drop
+// message has returned (the program they came from waits for it).
+TEST_F(Win32WindowOpsTest, DroppedFilesGoToTheDropHandlerAfterTheDrop) {
+  const std::wstring names = L"C:\\Users\\An\\zipcodes_num_nl.xls\0C:\\Liège\\fr.csv\0";
+  for (HWND target : {window.Window(), window.Text1(), window.List1()}) {
+    // What the shell hands over: a DROPFILES header, then the names.
+    const size_t bytes = sizeof(DROPFILES) + (names.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GHND, bytes);
+    ASSERT_NE(memory, nullptr);
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.c_str(),
+                (names.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    events = CountingEvents{};
+    SendMessageW(target, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+    EXPECT_TRUE(events.dropped.empty()) << "not during the drop";
+    Pump();
+    ASSERT_EQ(events.dropped.size(), 1U);
+    EXPECT_EQ(events.dropped[0],
+              (std::vector<std::string>{"C:\\Users\\An\\zipcodes_num_nl.xls", "C:\\Liège\\fr.csv"}));
+  }
+}
+
+// The window's system menu holds the commands about the list, as Windows
+// utilities do; going back is offered only when there is a list to go back to.
+TEST_F(Win32WindowOpsTest, TheSystemMenuLoadsListsAndGoesBack) {
+  HMENU system = GetSystemMenu(window.Window(), FALSE);
+  ASSERT_NE(system, nullptr);
+  wchar_t text[100] = {};
+  GetMenuStringW(system, Win32WindowOps::kLoadListCommand, text, 100, MF_BYCOMMAND);
+  EXPECT_EQ(std::wstring(text), L"Postcodelijst &laden...\tCtrl+O");
+  const auto grayed = [&] {
+    return (GetMenuState(system, Win32WindowOps::kProgramListCommand, MF_BYCOMMAND) & MF_GRAYED) != 0;
+  };
+  EXPECT_TRUE(grayed());
+  SendMessageW(window.Window(), WM_SYSCOMMAND, Win32WindowOps::kLoadListCommand, 0);
+  SendMessageW(window.Window(), WM_SYSCOMMAND, Win32WindowOps::kProgramListCommand, 0);
+  EXPECT_EQ(events.loadList, 1);
+  EXPECT_EQ(events.programList, 0) << "not while it is not offered";
+  window.SetProgramListOffered(true);
+  EXPECT_FALSE(grayed());
+  SendMessageW(window.Window(), WM_SYSCOMMAND, Win32WindowOps::kProgramListCommand, 0);
+  EXPECT_EQ(events.programList, 1);
 }
 
 TEST_F(Win32WindowOpsTest, ListIndexAndSelectedText) {
