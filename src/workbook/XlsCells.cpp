@@ -17,16 +17,25 @@ Sheet XlsCells::ToSheet(const TextPool& pool, size_t textLimit) {
   };
   if (!std::is_sorted(cells_.begin(), cells_.end(), before))
     std::stable_sort(cells_.begin(), cells_.end(), before);
+  // Of the cells at one place only the last one counts, and only if it shows
+  // something.
+  const auto shows = [&](size_t i) {
+    const bool replaced = i + 1 < cells_.size() && cells_[i + 1].row == cells_[i].row &&
+                          cells_[i + 1].column == cells_[i].column;
+    return !replaced && cells_[i].kind != Cell::Kind::Empty;
+  };
   Sheet sheet;
   size_t text = 0;
-  for (size_t i = 0; i < cells_.size();) {
-    SheetRow row{cells_[i].row + 1, {}};
-    for (const uint16_t index = cells_[i].row; i < cells_.size() && cells_[i].row == index; ++i) {
+  for (size_t first = 0, end = 0; first < cells_.size(); first = end) {
+    size_t width = 0;  // up to the last cell that shows something
+    for (end = first; end < cells_.size() && cells_[end].row == cells_[first].row; ++end)
+      if (shows(end)) width = size_t{cells_[end].column} + 1;
+    if (width == 0) continue;
+    sheet.push_back(SheetRow{cells_[first].row + 1, std::vector<Cell>(width)});
+    SheetRow& row = sheet.back();
+    for (size_t i = first; i < end; ++i) {
+      if (!shows(i)) continue;
       const Placed& placed = cells_[i];
-      const bool replaced = i + 1 < cells_.size() && cells_[i + 1].row == placed.row &&
-                            cells_[i + 1].column == placed.column;
-      if (replaced || placed.kind == Cell::Kind::Empty) continue;
-      row.cells.resize(size_t{placed.column} + 1);
       Cell& cell = row.cells[placed.column];
       cell.kind = placed.kind;
       cell.number = placed.number;
@@ -38,7 +47,6 @@ Sheet XlsCells::ToSheet(const TextPool& pool, size_t textLimit) {
             "van het bestand past");
       cell.text = pool.View(placed.text);
     }
-    if (!row.cells.empty()) sheet.push_back(std::move(row));
   }
   return sheet;
 }

@@ -13,6 +13,8 @@ namespace vexo::workbook {
 
 class XlsCells {
  public:
+  void Reserve(size_t cells) { cells_.reserve(cells); }
+
   // A cell at a 0-based row and column; one beyond the kept columns is
   // dropped. A later cell at the same place replaces an earlier one.
   void Put(uint16_t row, size_t column, Cell::Kind kind, double number = 0, TextSpan text = {});

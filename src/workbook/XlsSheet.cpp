@@ -48,7 +48,7 @@ constexpr uint8_t kFormulaBoolean = 1;
 constexpr uint8_t kFormulaError = 2;
 
 // Cells take more than a whole file's worth of characters only when crafted
-// so; bpost's list shows about half a character per byte.
+// so; bpost's list shows 0.28 characters per byte.
 constexpr size_t kTextPerByte = 4;
 
 [[noreturn]] void Broken(const std::string& reason) {
@@ -290,6 +290,9 @@ Sheet ReadXlsSheet(std::string_view bytes) {
   BiffRecords records(*stream, globals.firstWorksheet);
   CheckBof(records.Next(), kWorksheetSubstream, "het eerste werkblad");
   XlsCells cells;
+  // A cell record takes at least 10 bytes: room for the cells of most files
+  // at once, instead of copying them as they grow.
+  cells.Reserve(stream->size() / 10);
   CellReader(globals.sharedStrings, pool, cells).Read(records);
   return cells.ToSheet(pool, kTextPerByte * bytes.size());
 }
