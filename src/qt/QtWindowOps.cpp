@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -494,7 +495,8 @@ bool QtWindowOps::AskYesNo(const std::u32string& text) {
 
 std::vector<std::string> QtWindowOps::ChooseListFiles() {
   // bpost's lists are usually where the browser saved them.
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+  if (!QDir(folder).exists()) folder = QDir::homePath();
   const QStringList chosen = QFileDialog::getOpenFileNames(
       this, QStringLiteral("Postcodelijsten van bpost laden"), folder,
       QStringLiteral("Postcodelijsten (*.xls *.xlsx *.csv);;Alle bestanden (*)"));

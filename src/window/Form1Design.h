@@ -46,6 +46,9 @@ inline constexpr int kInitialRowCount = 24;
 // The widest row of the notice, in characters: what the list shows of a row
 // at the window's first width.
 inline constexpr size_t kNoticeRowWidth = 45;
+// What a row that reports an act may hold, so that it shows whole beside the
+// list's scroll bar.
+inline constexpr size_t kStatusRowWidth = 38;
 inline constexpr int kHelpRowCount = 6;  // the notice follows them
 
 // Which data file the window reads: the notice says when it is only the sample

@@ -59,7 +59,7 @@ void Form1::LoadLists(const std::vector<std::string>& paths) {
       return;
     }
   }
-  if (SwitchTo(target)) ShowStartRows(LoadedRows(built, design::kNoticeRowWidth));
+  if (SwitchTo(target)) ShowStartRows(LoadedRows(built, design::kStatusRowWidth));
 }
 
 void Form1::mnuProgramList_Click() {

@@ -1,5 +1,7 @@
 #include "window/UserList.h"
 
+#include <algorithm>
+
 #include "builder/AtomicFile.h"
 #include "builder/ListFileBuild.h"
 #include "data/DataFilePlaces.h"
@@ -64,20 +66,21 @@ void RemoveUserList(const std::string& path) {
 }
 
 std::vector<std::u32string> LoadedRows(const BuiltUserList& loaded, size_t width) {
-  const std::u32string line =
-      FromUtf8Lenient("Geladen: " + std::to_string(loaded.records) + " records, " +
-                      std::to_string(loaded.postcodes) + " postnummers uit " + loaded.sources);
-  std::vector<std::u32string> rows;
+  std::vector<std::u32string> rows = {FromUtf8Lenient(
+      "Geladen: " + std::to_string(loaded.postcodes) + " postnummers, " +
+      std::to_string(loaded.records) + " records")};
+  // The files' names below, cut at spaces where a row would get too wide.
+  const std::u32string sources = FromUtf8Lenient("uit " + loaded.sources);
   size_t start = 0;
-  while (start < line.size()) {
-    size_t end = std::min(line.size(), start + width);
-    if (end < line.size()) {
-      const size_t space = line.rfind(U' ', end);
+  while (start < sources.size()) {
+    size_t end = std::min(sources.size(), start + width);
+    if (end < sources.size()) {
+      const size_t space = sources.rfind(U' ', end);
       if (space != std::u32string::npos && space > start) end = space;
     }
-    rows.push_back(line.substr(start, end - start));
+    rows.push_back(sources.substr(start, end - start));
     start = end;
-    while (start < line.size() && line[start] == U' ') ++start;
+    while (start < sources.size() && sources[start] == U' ') ++start;
   }
   return rows;
 }

@@ -46,8 +46,9 @@ void WriteUserList(const std::string& path, const std::string& bytes);
 // builder::AtomicWriteError.
 void RemoveUserList(const std::string& path);
 
-// "Geladen: 5645 records, 1191 postnummers uit a.xls, b.xls" cut into list
-// rows of at most `width` characters, at spaces where it can.
+// What a load gives, as list rows: "Geladen: 1191 postnummers, 5645 records",
+// then "uit a.xls, b.xls" in rows of at most `width` characters, cut at spaces
+// where it can.
 std::vector<std::u32string> LoadedRows(const BuiltUserList& loaded, size_t width);
 
 }  // namespace vexo

@@ -93,8 +93,8 @@ TEST_F(Form1Lists, CtrlOLoadsTheChosenFilesAndSwitchesAtOnce) {
   EXPECT_THAT(ops_.Questions(), IsEmpty());  // the sample gives way without a question
   EXPECT_EQ(ops_.Text1Text(), U"");          // Ctrl+O types nothing
   // The window says what it loaded, and the sample's notice is gone.
-  EXPECT_EQ(ops_.Rows(), After({U"Geladen: 14 records, 3 postnummers uit",
-                                U"zipcodes_num_fr.csv, zipcodes_num_nl.csv"},
+  EXPECT_EQ(ops_.Rows(), After({U"Geladen: 3 postnummers, 14 records",
+                                U"uit zipcodes_num_fr.csv,", U"zipcodes_num_nl.csv"},
                                design::DataList::Complete));
   EXPECT_EQ(Search(U"4000"), Rows({U"4000 Glain", U"4000 LIÈGE", U"4000 LUIK"}));
   EXPECT_EQ(Search(U"Brug"), Rows({U"8000 BRUGES", U"8000 BRUGGE"}));
@@ -116,7 +116,8 @@ TEST_F(Form1Lists, DroppedFilesLoadTheSameWayAndACancelChangesNothing) {
   EXPECT_EQ(ops_.Rows(), before);
 
   ops_.DropFiles({Input("fr.csv", kFrench)});
-  EXPECT_EQ(ops_.Rows()[0], U"Geladen: 8 records, 3 postnummers uit fr.csv");
+  EXPECT_EQ(ops_.Rows()[0], U"Geladen: 3 postnummers, 8 records");
+  EXPECT_EQ(ops_.Rows()[1], U"uit fr.csv");
   EXPECT_EQ(Search(U"4000"), Rows({U"4000 Glain", U"4000 LIÈGE"}));
 }
 
