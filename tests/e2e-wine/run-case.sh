@@ -11,6 +11,12 @@
 #       below     a double-click below the rows sends nothing
 #       closed    the target has gone before the row is chosen
 #       giveup    the target goes while the row waits for a key to be let go of
+#       loaddialog  bpost's workbook chosen with Ctrl+O in the file dialog: what
+#                 the sample lacks is found at once
+#       loadarg   the workbook given at start (dragged onto Vexo.exe)
+#       loaddamaged  a damaged workbook handed to the running Vexo: the message,
+#                 and the sample stays in use
+# The load cases need bpost's workbook in $VEXO_SHARED_DATA (exit 77: skipped).
 set -euo pipefail
 bin=$(cd "$1" && pwd)
 case_name=$2
@@ -43,8 +49,30 @@ activate() {
   sleep 0.5
 }
 
+# The load cases run a Vexo of their own, in a folder of the user's own, so the
+# list they load goes beside it and not into the build.
+use_own_copy() {
+  workbook=${VEXO_SHARED_DATA:-}/zipcodes_num_fr.xls
+  [[ -f $workbook ]] || { echo "skipped: no zipcodes_num_fr.xls in VEXO_SHARED_DATA"; exit 77; }
+  mkdir -p "$work/prog"
+  cp "$bin/Vexo.exe" "$bin/Vexo.lst" "$work/prog/"
+  vexo_exe=$work/prog/Vexo.exe
+  sample=$work/sample.lst
+  cp "$bin/Vexo.lst" "$sample"
+}
+vexo_exe=$bin/Vexo.exe
+
+# Waits until the list beside Vexo is no longer the sample.
+expect_list_replaced() {
+  for _ in $(seq 200); do
+    cmp -s "$work/prog/Vexo.lst" "$sample" || return 0
+    sleep 0.05
+  done
+  fail "the list beside Vexo is still the sample"
+}
+
 start_vexo() {
-  wine "$bin/Vexo.exe" &
+  wine "$vexo_exe" "$@" &
   pids+=($!)
   vexo=$(wait_window "^Belgische postnummers$") || fail "Vexo did not appear"
   activate "$vexo"
@@ -155,6 +183,41 @@ case $case_name in
     expect_clipboard "$row_1000"
     xdotool keyup Alt_L
     expect_nothing a.txt "the target" ;;
+  loaddialog)
+    use_own_copy
+    start_target "Target A" a.txt 100 400
+    start_vexo
+    xdotool key ctrl+o
+    wait_window "^Postcodelijsten van bpost laden$" >/dev/null || fail "no file dialog"
+    sleep 0.5
+    xdotool type --delay 20 "$(winepath -w "$workbook")"; xdotool key Return
+    expect_list_replaced
+    activate "$vexo"
+    xdotool type --delay 40 6120; sleep 0.3; xdotool key Insert
+    expect_row a.txt $'6120\tCour-Sur-Heure' ;;
+  loadarg)
+    use_own_copy
+    start_target "Target A" a.txt 100 400
+    start_vexo "$(winepath -w "$workbook")"
+    expect_list_replaced
+    activate "$vexo"
+    xdotool type --delay 40 Jamiou; sleep 0.3; xdotool key Insert
+    expect_row a.txt $'6120\tJamioulx' ;;
+  loaddamaged)
+    use_own_copy
+    head -c 100000 "$workbook" >kapot.xls
+    start_target "Target A" a.txt 100 400
+    start_vexo
+    # Handed to the running Vexo, as a second start with the file does.
+    wine "$vexo_exe" "$(winepath -w "$work/kapot.xls")" &
+    pids+=($!)
+    message=$(wait_window "^Vexo$") || fail "no message"
+    cmp -s "$work/prog/Vexo.lst" "$sample" || fail "the list was changed"
+    activate "$message"; xdotool key Return; sleep 0.5
+    activate "$vexo"
+    xdotool type --delay 40 1000; sleep 0.3; xdotool key Insert
+    expect_row a.txt "$row_1000"
+    cmp -s "$work/prog/Vexo.lst" "$sample" || fail "the list was changed" ;;
   *) fail "unknown case" ;;
 esac
 echo "ok ($case_name)"
