@@ -159,6 +159,35 @@ HeldInput HeldInputNow() {
   return held;
 }
 
+std::optional<DWORD> IntegrityLevelOf(HANDLE process) {
+  HANDLE token = nullptr;
+  if (process == nullptr || !OpenProcessToken(process, TOKEN_QUERY, &token)) return std::nullopt;
+  // The label holds a SID whose last sub-authority is the level; 64 bytes
+  // hold the structure and any SID of one sub-authority.
+  alignas(TOKEN_MANDATORY_LABEL) unsigned char buffer[64];
+  DWORD size = 0;
+  const bool read = GetTokenInformation(token, TokenIntegrityLevel, buffer, sizeof(buffer), &size);
+  CloseHandle(token);
+  if (!read) return std::nullopt;
+  const PSID sid = reinterpret_cast<const TOKEN_MANDATORY_LABEL*>(buffer)->Label.Sid;
+  if (sid == nullptr || !IsValidSid(sid) || *GetSidSubAuthorityCount(sid) == 0) return std::nullopt;
+  return *GetSidSubAuthority(sid, *GetSidSubAuthorityCount(sid) - 1u);
+}
+
+std::optional<DWORD> IntegrityLevelOfProcess(DWORD processId) {
+  // The limited right is granted across integrity levels, to the same account.
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+  if (process == nullptr) return std::nullopt;
+  const std::optional<DWORD> level = IntegrityLevelOf(process);
+  CloseHandle(process);
+  return level;
+}
+
+KeyAccess KeyAccessFor(std::optional<DWORD> ours, std::optional<DWORD> theirs) {
+  if (!ours || !theirs) return KeyAccess::Unknown;
+  return *theirs > *ours ? KeyAccess::Refused : KeyAccess::Allowed;
+}
+
 std::vector<INPUT> InputsFor(const Keystroke& piece, size_t from, size_t count) {
   std::vector<INPUT> inputs;
   if (piece.kind == Keystroke::Kind::Tab) {
@@ -226,6 +255,16 @@ bool Win32Backend::TargetReady(DeliveryTarget target) {
 
 HeldInput Win32Backend::Held() {
   return HeldInputNow();
+}
+
+KeyAccess Win32Backend::KeyAccessTo(DeliveryTarget target) {
+  const HWND window = AsWindow(target);
+  DWORD processId = 0;
+  if (window == nullptr || GetWindowThreadProcessId(window, &processId) == 0)
+    return KeyAccess::Unknown;
+  // Ours does not change while we run.
+  static const std::optional<DWORD> ours = IntegrityLevelOf(GetCurrentProcess());
+  return KeyAccessFor(ours, IntegrityLevelOfProcess(processId));
 }
 
 // Windows hands the foreground back to the previous window when ours is

@@ -25,7 +25,9 @@ namespace vexo {
 // Lock changes what arrives; one character at a time, and the target reads
 // each before the next is sent, so that a window it opens on reading one (a
 // dialog) gets none of the rest: the delivery checks the target before every
-// character.
+// character. Keys for a window of a process that runs at a higher integrity
+// level than ours (an application run as administrator) would be dropped
+// without an error: KeyAccessTo says so, and the row goes to the clipboard.
 class Win32Backend : public DeliveryBackend {
  public:
   // `lostActivation` tells the window that lost the activation when ours was
@@ -38,6 +40,7 @@ class Win32Backend : public DeliveryBackend {
   DeliveryTarget ChooseTarget() override;
   bool TargetReady(DeliveryTarget target) override;
   HeldInput Held() override;
+  KeyAccess KeyAccessTo(DeliveryTarget target) override;
   bool ActivateTarget(DeliveryTarget target) override;
   StepResult TypeStep(DeliveryTarget target, const Keystroke& piece, PieceMethod method,
                       PieceProgress& progress) override;
@@ -73,6 +76,16 @@ HWND FrontWindowOfAnotherProgram();
 
 // What the user holds down right now, read from the asynchronous key state.
 HeldInput HeldInputNow();
+
+// The mandatory integrity level of a process (its token's label, as the RID
+// SECURITY_MANDATORY_*_RID), or none when it cannot be learnt: the process
+// has gone, or it belongs to another account and will not let us see.
+std::optional<DWORD> IntegrityLevelOf(HANDLE process);
+std::optional<DWORD> IntegrityLevelOfProcess(DWORD processId);
+
+// Windows (UIPI) drops the input of a program sent to a window of a process at
+// a higher integrity level; an unknown level on either side is no refusal.
+KeyAccess KeyAccessFor(std::optional<DWORD> ours, std::optional<DWORD> theirs);
 
 // The input events that type characters [from, from + count) of a text
 // piece, or the Tab: each UTF-16 unit (a surrogate pair as two) as a

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -204,6 +205,53 @@ TEST_F(Win32BackendTest, EachCharacterIsTypedAndReadBeforeTheNext) {
     EXPECT_EQ(steps, piece.kind == Keystroke::Kind::Tab ? 1u : piece.text.size());
   }
   EXPECT_EQ(a.Received(), "4000\tLiège 😀");
+}
+
+// Under Wine every process runs at the same level (high), so a real target is
+// always Allowed here; what a target at another level gives is in the table
+// below.
+TEST_F(Win32BackendTest, KeyAccessComesFromTheLevelsOfBothProcesses) {
+  const std::optional<DWORD> ours = IntegrityLevelOf(GetCurrentProcess());
+  ASSERT_TRUE(ours.has_value());
+  DWORD processId = 0;
+  GetWindowThreadProcessId(a.Window(), &processId);
+  EXPECT_EQ(IntegrityLevelOfProcess(processId), ours) << "started by us, at our level";
+  EXPECT_EQ(backend.KeyAccessTo(TargetOf(a)), KeyAccess::Allowed);
+  EXPECT_EQ(backend.KeyAccessTo(Win32Backend::AsTarget(window.Window())), KeyAccess::Allowed);
+  // Nothing to learn from: no window, a window that has gone, no process.
+  HWND gone =
+      CreateWindowW(L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  DestroyWindow(gone);
+  EXPECT_EQ(backend.KeyAccessTo(Win32Backend::AsTarget(gone)), KeyAccess::Unknown);
+  EXPECT_EQ(backend.KeyAccessTo(0), KeyAccess::Unknown);
+  EXPECT_EQ(IntegrityLevelOfProcess(0), std::nullopt);
+  EXPECT_EQ(IntegrityLevelOf(nullptr), std::nullopt);
+}
+
+TEST(Win32KeyAccessTest, OnlyATargetAtAHigherLevelRefusesOurKeys) {
+  struct Case {
+    std::optional<DWORD> ours, theirs;
+    KeyAccess access;
+  };
+  constexpr DWORD kLow = SECURITY_MANDATORY_LOW_RID, kMedium = SECURITY_MANDATORY_MEDIUM_RID,
+                  kHigh = SECURITY_MANDATORY_HIGH_RID, kSystem = SECURITY_MANDATORY_SYSTEM_RID;
+  // SECURITY_MANDATORY_MEDIUM_PLUS_RID, which MinGW's headers lack.
+  constexpr DWORD kMediumPlus = kMedium + 0x100;
+  const Case cases[] = {
+      {kMedium, kHigh, KeyAccess::Refused},  // an application run as administrator
+      {kMedium, kMediumPlus, KeyAccess::Refused},
+      {kMedium, kSystem, KeyAccess::Refused},
+      {kLow, kMedium, KeyAccess::Refused},
+      {kMedium, kMedium, KeyAccess::Allowed},
+      {kHigh, kHigh, KeyAccess::Allowed},  // both elevated, or both under Wine
+      {kHigh, kMedium, KeyAccess::Allowed},
+      {std::nullopt, kHigh, KeyAccess::Unknown},  // typed as before
+      {kMedium, std::nullopt, KeyAccess::Unknown},
+      {std::nullopt, std::nullopt, KeyAccess::Unknown},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(KeyAccessFor(c.ours, c.theirs), c.access)
+        << "ours " << c.ours.value_or(0) << ", theirs " << c.theirs.value_or(0);
 }
 
 TEST(Win32HeldInputTest, KeysAndMouseButtonsAreToldApart) {
