@@ -33,6 +33,9 @@ PACKAGES=(
   # the Windows program: the MinGW-w64 cross compiler, GoogleTest's sources for
   # its tests, and Wine to run them
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine wine64
+  # its installer (NSIS), Authenticode signing, and the installer's tests: a
+  # throwaway certificate (openssl) and the winget manifest read back (PyYAML)
+  nsis osslsigncode openssl python3-yaml
   # the Debian package: manual pages, dependencies from the binaries, and the
   # checks of the package, its menu entry and its AppStream metadata
   scdoc dpkg-dev file lintian desktop-file-utils appstream

@@ -25,8 +25,9 @@ done
 
 echo "== windows build (tests under Wine)"
 need_tools "windows build" x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix \
-  x86_64-w64-mingw32-windres:binutils-mingw-w64-x86-64 rsvg-convert:librsvg2-bin icotool:icoutils
-need_tools "windows tests" wine:wine wineserver:wine /usr/lib/wine/wine64:wine64
+  x86_64-w64-mingw32-windres:binutils-mingw-w64-x86-64 rsvg-convert:librsvg2-bin icotool:icoutils \
+  makensis:nsis convert:imagemagick
+need_tools "windows tests" wine:wine wineserver:wine /usr/lib/wine/wine64:wine64 osslsigncode:osslsigncode openssl:openssl
 # A fresh Wine prefix for this run; its wineserver goes with it.
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/vexo-wine.XXXXXX")
 export WINEPREFIX WINEDEBUG=-all
@@ -34,7 +35,7 @@ trap 'wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
 cmake --preset windows >/dev/null
 cmake --build --preset windows
 ctest --preset windows
-(cd build/windows && cpack >/dev/null && ls Vexo-*-win64.zip)
+(cd build/windows && cpack >/dev/null && ls Vexo-*-win64.zip Vexo-*-setup.exe)
 
 if [[ -x scripts/fuzz.sh ]]; then
   echo "== fuzzing smoke run"
