@@ -19,7 +19,8 @@ export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 unset DISPLAY  # silent runs open no window
 wineboot -i >/dev/null 2>&1
-wineserver -p  # persistent: no wineserver start is counted
+wineserver -w
+wineserver -p  # a persistent server: no server start is counted
 installed="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Programs/Vexo"
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }

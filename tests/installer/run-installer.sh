@@ -13,9 +13,11 @@
 #   4. a silent uninstall (Vexo running) removes everything the installer put
 #      there and keeps the user's lists;
 #   5. the sample rule: silent installs into folders that hold no list, an
-#      older sample, a complete list, and a file the check rejects; the
-#      uninstall of a folder with only the sample leaves nothing; an
-#      interactive uninstall with the box ticked removes the user's lists too.
+#      older sample, a complete list, and a file the check rejects; a silent
+#      install over a running Vexo that will not close gives up with status 2
+#      and changes nothing; the uninstall of a folder with only the sample
+#      leaves nothing; an interactive uninstall with the box ticked removes
+#      the user's lists too.
 #   run-installer.sh SETUP BIN_DIR ICON
 set -euo pipefail
 setup=$(realpath "$1")
@@ -204,6 +206,18 @@ cmp -s "$cases/complete/Vexo.lst" user.lst || fail "a complete list was replaced
 # NSIS takes /D only as the last argument; the key names the last install.
 uninstall_key | grep -qx 'InstallLocation=C:\\cases\\rejected' || fail "the key does not name C:\\cases\\rejected"
 
+# A program in use that will not close: the installer changes nothing and
+# says so in its exit status.
+mkdir -p "$cases/stubborn"
+cp "$bin/StubbornVexo.exe" "$cases/stubborn/Vexo.exe"
+wine "$cases/stubborn/Vexo.exe" &
+pids+=($!)
+wait_window "^Koppige Vexo$" >/dev/null || fail "the stubborn Vexo did not appear"
+status=0
+wine "$old_setup" /S '/D=C:\cases\stubborn' || status=$?
+[[ $status == 2 ]] || fail "over a Vexo that will not close, the installer ended with status $status"
+cmp -s "$cases/stubborn/Vexo.exe" "$bin/StubbornVexo.exe" || fail "the installer wrote over a program in use"
+expect_files "$cases/stubborn" Vexo.exe
 # A folder that held only the sample goes with it.
 uninstall_silently "$cases/none"
 [[ -e $cases/none ]] && fail "C:\\cases\\none is still there: $(ls "$cases/none")"
