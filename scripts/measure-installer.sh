@@ -23,6 +23,14 @@ wineserver -w
 wineserver -p  # a persistent server: no server start is counted
 installed="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Programs/Vexo"
 
+# The uninstaller's copy in %TEMP%, in this prefix (others may run one too).
+uninstaller_running() {
+  local pid
+  for pid in $(pgrep -f 'Un_[A-Z]\.exe'); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
+}
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 install=() upgrade=() uninstall=()
 for ((run = 1; run <= runs; run++)); do
@@ -34,7 +42,7 @@ for ((run = 1; run <= runs; run++)); do
   upgrade+=($(($(now_ms) - start)))
   start=$(now_ms)
   wine "$installed/Uninstall.exe" /S
-  while [[ -e $installed ]] || pgrep -f 'Un_[A-Z]\.exe' >/dev/null; do sleep 0.01; done
+  while [[ -e $installed ]] || uninstaller_running; do sleep 0.01; done
   uninstall+=($(($(now_ms) - start)))
 done
 

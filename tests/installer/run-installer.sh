@@ -68,19 +68,38 @@ install() {  # installer [arguments...]
   wine "$@" || fail "$(basename "$1") $* ended with status $?"
 }
 
+# Whether a process of this test's Wine prefix matches: other tests may run
+# the same programs at the same time, in prefixes of their own.
+running_here() {  # pattern
+  local pid
+  for pid in $(pgrep -f "$1"); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
+}
+
 # A silent uninstall returns at once: NSIS runs it from a copy in %TEMP%, so
 # that it can delete itself. Done when the uninstaller in the folder is gone
 # and its copy has ended.
 uninstall_silently() {  # folder
   wine "$1/Uninstall.exe" /S || fail "the uninstaller ended with status $?"
   for _ in $(seq 600); do
-    [[ ! -e $1/Uninstall.exe ]] && ! pgrep -f 'Un_[A-Z]\.exe' >/dev/null && return 0
+    [[ ! -e $1/Uninstall.exe ]] && ! running_here 'Un_[A-Z]\.exe' && return 0
     sleep 0.05
   done
   fail "the uninstaller did not end within 30 s"
 }
 
-vexo_running() { pgrep -f 'Programs.Vexo.Vexo\.exe' >/dev/null; }
+vexo_running() { running_here 'Programs.Vexo.Vexo\.exe'; }
+# The process is over for Windows when the installer stops waiting; Wine's
+# process behind it may take a moment more to go.
+vexo_gone() {
+  for _ in $(seq 60); do
+    vexo_running || return 0
+    sleep 0.05
+  done
+  return 1
+}
 
 activate() {
   xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
@@ -156,7 +175,7 @@ cp user.lst "$installed/Vexo.lst"
 start_from_shortcut
 vexo_running || fail "Vexo does not run from $installed"
 install "$setup" /S
-vexo_running && fail "the upgrade left Vexo running"
+vexo_gone || fail "the upgrade left Vexo running"
 xdotool search --name "^Belgische postnummers$" >/dev/null 2>&1 && fail "Vexo's window is still there"
 cmp -s "$installed/Vexo.lst" user.lst || fail "the upgrade did not keep the user's list"
 uninstall_key | grep -qx "DisplayVersion=$(sed -n 's/.*Vexo-\(.*\)-setup\.exe$/\1/p' <<<"$setup")" ||
@@ -185,7 +204,7 @@ step "silent uninstall while Vexo runs"
 mkdir -p "$local_appdata/Vexo"
 cp user.lst "$local_appdata/Vexo/Vexo.lst"
 uninstall_silently "$installed"
-vexo_running && fail "the uninstall left Vexo running"
+vexo_gone || fail "the uninstall left Vexo running"
 expect_files "$installed" Vexo.lst
 cmp -s "$installed/Vexo.lst" user.lst || fail "the user's list beside Vexo.exe changed"
 cmp -s "$local_appdata/Vexo/Vexo.lst" user.lst || fail "the user's own list changed"
