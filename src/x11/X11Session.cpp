@@ -19,13 +19,6 @@ namespace vexo::x11 {
 
 namespace {
 
-// A window that vanishes between two requests is normal on a desktop; Xlib's
-// default handler would end the process for it. Requests that fail return
-// nothing useful, and every caller checks for that.
-int IgnoreXError(Display*, XErrorEvent*) {
-  return 0;
-}
-
 std::vector<X11Session::Impl*>& LiveSessions() {
   static std::vector<X11Session::Impl*> sessions;
   return sessions;
@@ -167,7 +160,7 @@ std::unique_ptr<X11Session> X11Session::Open() {
   if (name == nullptr || *name == '\0') return nullptr;
   static std::once_flag once;
   std::call_once(once, [] {
-    XSetErrorHandler(IgnoreXError);
+    IgnoreXErrors();
     // The list must outlive the exit handler, so it is created first.
     LiveSessions();
     std::atexit(RestoreLiveSessionsAtExit);

@@ -18,6 +18,17 @@ struct XFreeDeleter {
 template <typename T>
 using XFreePtr = std::unique_ptr<T, XFreeDeleter>;
 
+// A window that vanishes between two requests is normal on a desktop; Xlib's
+// default handler would end the process for it. Requests that fail return
+// nothing useful, and every caller checks for that. The handler is the
+// process's, for every connection.
+inline int IgnoreXError(Display*, XErrorEvent*) {
+  return 0;
+}
+inline void IgnoreXErrors() {
+  XSetErrorHandler(IgnoreXError);
+}
+
 struct DisplayCloser {
   void operator()(Display* display) const {
     if (display != nullptr) XCloseDisplay(display);
