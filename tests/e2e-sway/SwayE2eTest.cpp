@@ -5,18 +5,24 @@
 // by Vexo's own virtual keyboard. Vexo's window must be gone meanwhile (sway
 // has no minimise) and come back when Vexo is started again. Further cases
 // check where rows go: the application used last, never a window that takes
-// the focus meanwhile, the clipboard when there is nowhere to type.
+// the focus meanwhile, the clipboard when there is nowhere to type; and that
+// Vexo tells sway from other compositors at start.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,6 +31,7 @@
 #include "Desktop.h"
 #include "support/ListFileBuilder.h"
 #include "support/TempDir.h"
+#include "wayland/CompositorName.h"
 
 namespace vexo::e2e {
 namespace {
@@ -361,6 +368,71 @@ TEST_F(SwayDeliveryE2eTest, ARowWithNowhereToGoIsOnTheClipboardAndTheNoticeSaysW
             std::string::npos)
       << Log();
   EXPECT_EQ(Visible(Clipboard()), Visible("1000\tBrussel"));
+}
+
+// The session's variables in this process, as a program that sway started
+// has them, until the end of the scope.
+class SessionEnvironment {
+ public:
+  explicit SessionEnvironment(const std::map<std::string, std::string>& env) {
+    for (const auto& [name, value] : env) {
+      const char* before = std::getenv(name.c_str());
+      saved_.emplace_back(name,
+                          before != nullptr ? std::optional<std::string>(before) : std::nullopt);
+      setenv(name.c_str(), value.c_str(), 1);
+    }
+  }
+  ~SessionEnvironment() {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+  }
+  SessionEnvironment(const SessionEnvironment&) = delete;
+  SessionEnvironment& operator=(const SessionEnvironment&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// Vexo knows at start that sway has no minimise, by sway's IPC socket: only
+// when the process that serves it also serves the Wayland display.
+TEST_F(SwaySession, SwayIsRecognisedByItsOwnSocketOnly) {
+  SessionEnvironment session(sway_->Environment());
+  EXPECT_EQ(wayland::CompositorName(), "sway");
+
+  // A socket that another process serves: say, a compositor started inside
+  // sway inherits sway's SWAYSOCK. The test plays that process.
+  const fs::path other = dir_.Path() / "other.sock";
+  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(other.string().size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, other.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  struct Case {
+    const char* why;
+    std::string swaySocket;
+    bool set;
+  };
+  const Case cases[] = {{"another process's socket", other.string(), true},
+                        {"no socket there", (dir_.Path() / "gone.sock").string(), true},
+                        {"an empty SWAYSOCK", "", true},
+                        {"no SWAYSOCK", "", false}};
+  for (const Case& c : cases) {
+    if (c.set) {
+      setenv("SWAYSOCK", c.swaySocket.c_str(), 1);
+    } else {
+      unsetenv("SWAYSOCK");
+    }
+    EXPECT_EQ(wayland::CompositorName(), "") << c.why;
+  }
+  close(listener);
 }
 
 }  // namespace
