@@ -6,6 +6,7 @@
 #include "CommandLine.h"
 #include "data/DataFilePlaces.h"
 #include "main/DesktopKeystrokes.h"
+#include "main/DesktopMinimise.h"
 #include "qt/QtWindowOps.h"
 #include "qt/SingleInstance.h"
 #include "search/NumberFormat.h"
@@ -53,6 +54,7 @@ int main(int argc, char* argv[]) {
   instance.Listen();
 
   vexo::QtWindowOps window;
+  window.SetDesktopMinimise(vexo::ReadDesktopMinimise());
   window.SetKeystrokeSender(vexo::MakeDesktopKeystrokeSender(&window));
   vexo::Form1 form(window, vexo::FindDataFilePlaces(), vexo::NumberFormatFromEnvironment());
   if (!form.Form_Initialize()) return 1;  // the message has been shown

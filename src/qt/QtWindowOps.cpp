@@ -328,13 +328,19 @@ WindowState QtWindowOps::GetWindowState() const {
 void QtWindowOps::SetWindowState(WindowState state) {
   if (state == GetWindowState()) return;
   if (state == WindowState::Minimized) {
-    if (minimiseIgnored_) {
-      // No need to ask again and wait: the previous application gets the
-      // focus back as soon as the window is gone.
-      if (isVisible()) Withdraw();
-    } else {
-      showMinimized();
-      if (isVisible()) iconifyCheck_.start();
+    switch (DecideMinimise(desktopMinimise_, minimiseIgnored_)) {
+      case MinimiseWay::HideAtOnce:
+        // No need to ask and wait: the previous application gets the focus
+        // back as soon as the window is gone.
+        if (isVisible()) Withdraw();
+        break;
+      case MinimiseWay::Minimise:
+        showMinimized();
+        break;
+      case MinimiseWay::MinimiseAndSee:
+        showMinimized();
+        if (isVisible()) iconifyCheck_.start();
+        break;
     }
   } else {
     iconifyCheck_.stop();

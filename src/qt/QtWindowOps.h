@@ -8,8 +8,10 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "keystrokes/Keystrokes.h"
+#include "window/MinimiseDecision.h"
 #include "window/WindowOps.h"
 
 class QDropEvent;
@@ -30,10 +32,11 @@ class ListBox;
 // handler before they return, user scrolls of the list).
 class QtWindowOps : public QWidget, public WindowOps {
  public:
-  // How long the window manager gets to iconify the window before Vexo hides
-  // it itself: tiling window managers such as i3, and sway, ignore the
-  // request, and the previous application would never get the focus back.
-  // Once seen to ignore it, the window is hidden at once for the rest of the run.
+  // Where the desktop says nothing that decides how the window steps aside
+  // (DecideMinimise), how long the window manager gets to iconify the window
+  // before Vexo hides it itself: a window manager that ignores the request
+  // would never give the previous application the focus back. Once seen to
+  // ignore it, the window is hidden at once for the rest of the run.
   static constexpr std::chrono::milliseconds kIconifyGrace{150};
   // How long a rejected entry lights the entry field where there is no bell.
   static constexpr std::chrono::milliseconds kFlashDuration{150};
@@ -43,6 +46,9 @@ class QtWindowOps : public QWidget, public WindowOps {
 
   // Where SendKeys delivers; without a sender the keys go nowhere.
   void SetKeystrokeSender(std::unique_ptr<KeystrokeSender> sender);
+  // What the desktop says about minimising, read at start; without it the
+  // window is minimised and hidden if it stays on the screen.
+  void SetDesktopMinimise(DesktopMinimise desktop) { desktopMinimise_ = std::move(desktop); }
 
   void SetEvents(WindowEvents* events) override;
 
@@ -144,8 +150,9 @@ class QtWindowOps : public QWidget, public WindowOps {
   bool shown_ = false;
   bool ended_ = false;
   bool forwarding_ = false;  // an event we rewrote is on its way to a control
-  bool withdrawn_ = false;   // hidden in place of a minimise the window manager ignored
+  bool withdrawn_ = false;   // hidden in place of a minimise the window manager ignores
   bool minimiseIgnored_ = false;  // the window manager has ignored a minimise
+  DesktopMinimise desktopMinimise_;
   QTimer iconifyCheck_;
   QTimer flashEnd_;
   QPalette text1Palette_;  // the entry field's colours outside a flash

@@ -308,6 +308,32 @@ TEST_F(QtWindowOpsTest, AMinimiseTheWindowManagerIgnoresIsLearntOnce) {
   EXPECT_EQ(events.Count("Resize"), 4);
 }
 
+// What the desktop says at start decides from the first minimise on. A window
+// manager without a minimised state (i3 here) gets the window hidden at once,
+// without the grace in which it would be given its chance.
+TEST_F(QtWindowOpsTest, AWindowManagerThatNeverMinimisesGetsTheWindowHiddenAtOnce) {
+  window.SetDesktopMinimise({"i3", false});
+  window.SetWindowState(WindowState::Minimized);
+  EXPECT_FALSE(window.isVisible()) << "hidden at once, the first time already";
+  EXPECT_EQ(window.GetWindowState(), WindowState::Minimized);
+  window.SetWindowState(WindowState::Normal);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(window.GetWindowState(), WindowState::Normal);
+}
+
+// One that lists minimising is trusted: the window is never hidden behind its
+// back, though the offscreen platform leaves it on the screen.
+TEST_F(QtWindowOpsTest, AWindowManagerThatListsMinimisingIsTrusted) {
+  window.SetDesktopMinimise({"Openbox", true});
+  window.SetWindowState(WindowState::Minimized);
+  EXPECT_EQ(window.GetWindowState(), WindowState::Minimized);
+  QTest::qWait(static_cast<int>(QtWindowOps::kIconifyGrace.count()) * 3);
+  EXPECT_TRUE(window.isVisible()) << "hidden although the window manager minimises";
+  window.SetWindowState(WindowState::Normal);
+  EXPECT_EQ(window.GetWindowState(), WindowState::Normal);
+  EXPECT_TRUE(window.isVisible());
+}
+
 // Started again, Vexo comes back: the application the user is leaving is
 // noted before our window takes its place, whether or not an activation of
 // our window is reported afterwards.
