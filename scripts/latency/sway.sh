@@ -1,21 +1,27 @@
 #!/usr/bin/env bash
 # Insert to the last character in the target on sway (headless, with the
-# virtual keyboard and pointer the end-to-end tests use as the user's): Vexo
-# runs on, and each run starts a recording target, summons Vexo by starting it
-# again, looks up a row, and times from the moment wtype presses Insert
-# (its start and keymap are counted against Vexo: the clock starts before
-# wtype, plus the 150 ms pause it makes before the key) to the change of the
-# target's text that completes the row, as the target stamps it. The first
-# row of the run also pays the 150 ms in which sway is given its chance to
-# minimise, after which Vexo knows to hide its window at once.
-#   scripts/latency/sway.sh BUILD_DIR RUNS     (BUILD_DIR holds the presets' builds)
-# Prints one sample per line: "sway typed-10 MS" and "sway typed-48 MS".
+# virtual keyboard and pointer the end-to-end tests use as the user's): each
+# run starts a recording target, summons Vexo by starting it again (or, with
+# --fresh, starts a new Vexo, whose first row this is), looks up a row, and
+# times from the moment wtype presses Insert (its start and keymap are counted
+# against Vexo: the clock starts before wtype, plus the 150 ms pause it makes
+# before the key) to the change of the target's text that completes the row,
+# as the target stamps it.
+#   scripts/latency/sway.sh BUILD_DIR RUNS [--fresh]  (BUILD_DIR holds the presets' builds)
+# Prints one sample per line: "sway typed-10 MS" and "sway typed-48 MS"
+# ("sway fresh-typed-10 MS" with --fresh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 # shellcheck source=../lib/row-arrival.sh
 source scripts/lib/row-arrival.sh
-bin=${1:?usage: sway.sh BUILD_DIR RUNS}/default/bin
-runs=${2:?usage: sway.sh BUILD_DIR RUNS}
+bin=${1:?usage: sway.sh BUILD_DIR RUNS [--fresh]}/default/bin
+runs=${2:?usage: sway.sh BUILD_DIR RUNS [--fresh]}
+fresh=0
+case ${3:-} in
+  --fresh) fresh=1 ;;
+  '') ;;
+  *) echo "sway.sh: unknown option $3" >&2; exit 2 ;;
+esac
 for program in Vexo vexo-mklst vexo_e2e_target vexo_sway_seat_devices; do
   [[ -x $bin/$program ]] || { echo "sway.sh: $bin/$program missing (cmake --build --preset default)" >&2; exit 1; }
 done
@@ -61,10 +67,18 @@ cp "$bin/Vexo" "$work/Vexo"
 printf 'postcode;locality;municipality\n4000;Liège;\n9572;Sint-Martens-Lierde-en-Sint-Maria-Oudenhove;\n' \
   >"$work/rows.csv"
 "$bin/vexo-mklst" -o "$work/Vexo.lst" "$work/rows.csv" >/dev/null
-QT_QPA_PLATFORM= "$work/Vexo" >"$work/vexo.log" 2>&1 &
-vexo=$!
-pids+=("$vexo")
-wait_focused "$vexo"
+start_vexo() {
+  QT_QPA_PLATFORM= "$work/Vexo" >>"$work/vexo.log" 2>&1 &
+  vexo=$!
+  pids+=("$vexo")
+  wait_focused "$vexo"
+}
+case_prefix=
+if ((fresh)); then
+  case_prefix=fresh-
+else
+  start_vexo
+fi
 
 for i in $(seq "$runs"); do
   for row in "4000 10" "9572 48"; do
@@ -73,15 +87,23 @@ for i in $(seq "$runs"); do
     QT_QPA_PLATFORM=wayland "$bin/vexo_e2e_target" "$out" --stamps >/dev/null 2>&1 &
     target=$!
     wait_focused "$target"
-    QT_QPA_PLATFORM= "$work/Vexo" && wait_focused "$vexo"
+    if ((fresh)); then
+      start_vexo  # started from the target: the application used last
+    else
+      QT_QPA_PLATFORM= "$work/Vexo" && wait_focused "$vexo"
+    fi
     wtype -s 150 "$postcode"
     sleep 0.3
     start=$(($(date +%s%3N) + 150))
     wtype -s 150 -k Insert
     end=$(row_arrival "$out.stamps" "$length") ||
       { echo "sway.sh: the row did not arrive; Vexo said: $(tail -2 "$work/vexo.log")" >&2; exit 1; }
-    echo "sway typed-$length $((end - start))"
+    echo "sway ${case_prefix}typed-$length $((end - start))"
     kill "$target"
     wait "$target" 2>/dev/null || true
+    if ((fresh)); then
+      kill "$vexo"
+      wait "$vexo" 2>/dev/null || true
+    fi
   done
 done

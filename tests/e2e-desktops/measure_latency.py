@@ -1,11 +1,17 @@
 #!/usr/bin/python3
 """How long Vexo takes on a real desktop from the Insert key (its release,
 which Vexo acts on) to the last character of the row in the application used
-before, for rows of 10 and 48 characters, typed and pasted. The consent is
-given once, before timing.
+before, for rows of 10 and 48 characters, typed and pasted. Vexo runs on and
+is started again for each row; the consent is given once, before timing.
+
+With --fresh a new Vexo is started for each row, whose first row it is (cases
+"fresh-typed-10"...): on KDE, which asks nothing, that row opens the portal's
+session. GNOME 43 asks the user's consent in every run, so there a fresh row
+waits for the user; the clock then starts once the user has answered (Alt+S,
+Alt let go, the dialog gone), and the cases are "fresh-from-answer-typed-10"...
 
     measure_latency.py gnome|kde --vexo VEXO --mklst VEXO_MKLST [--runs 10]
-                       [--layout us]
+                       [--layout us] [--fresh]
 
 Prints one sample per line, "DESKTOP CASE MILLISECONDS" (the format of
 scripts/measure-latency.sh), also the time until the row's first character,
@@ -47,6 +53,8 @@ def main():
     parser.add_argument("--vexo", required=True)
     parser.add_argument("--mklst", required=True)
     parser.add_argument("--runs", type=int, default=10)
+    parser.add_argument("--fresh", action="store_true",
+                        help="start a new Vexo for every row")
     args = parser.parse_args()
     for _, _, row in CASES:
         assert len(row) in (10, 48), row
@@ -55,18 +63,30 @@ def main():
         return 77
     desktops.run_unprivileged()
     vexo_e2e.DATA = DATA
-    samples = {name: [] for name, _, _ in CASES}
+    # Which desktop asks the user before Vexo may type (once per run).
+    asks_consent = args.desktop == "gnome"
+    prefix = ""
+    if args.fresh:
+        prefix = "fresh-from-answer-" if asks_consent else "fresh-"
+    samples = {prefix + name: [] for name, _, _ in CASES}
     with desktops.Desktop.start(args.desktop, args.layout) as desktop:
         run = vexo_e2e.Run(desktop, args)
         target = desktop.start_target()
-        # The consent, once, outside the timing.
-        run.start_vexo(target)
-        run.type_into_vexo(CASES[0][1])
-        desktop.accept_consent()
-        target.wait_for_text(CASES[0][2], limit=ARRIVAL_LIMIT)
+        if not args.fresh:
+            # The consent, once, outside the timing.
+            run.start_vexo(target)
+            run.type_into_vexo(CASES[0][1])
+            desktop.accept_consent()
+            target.wait_for_text(CASES[0][2], limit=ARRIVAL_LIMIT)
         for attempt in range(args.runs):
             for name, typed, row in CASES:
+                name = prefix + name
                 target.clear()
+                if args.fresh and run.vexo is not None:
+                    # The last one ends; a new one starts from the target.
+                    run.vexo.terminate()
+                    run.vexo.wait(vexo_e2e.FOCUS_LIMIT)
+                    run.vexo = None
                 run.start_vexo(target)
                 for character in typed:
                     desktop.keyboard.tap(ord(character))
@@ -76,6 +96,10 @@ def main():
                 desktop.keyboard.press(desktops.XK_INSERT, True)
                 began = time.monotonic()
                 desktop.keyboard.press(desktops.XK_INSERT, False, pause=False)
+                if args.fresh and asks_consent:
+                    # The user's time is not Vexo's.
+                    desktop.accept_consent(limit=ARRIVAL_LIMIT)
+                    began = time.monotonic()
                 first = None
                 while target.text() != row and time.monotonic() - began < ARRIVAL_LIMIT:
                     if first is None and target.text():
