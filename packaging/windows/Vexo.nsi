@@ -195,6 +195,80 @@ FunctionEnd
 !insertmacro IS_SAMPLE_LIST ""
 !insertmacro IS_SAMPLE_LIST "un."
 
+; The shortcut key of an existing Start-menu shortcut, which the user may have
+; changed or removed: read before the shortcut is written again and put back
+; after, so that an upgrade keeps it (IShellLinkW through COM).
+!define CLSID_ShellLink "{00021401-0000-0000-C000-000000000046}"
+!define IID_IShellLinkW "{000214F9-0000-0000-C000-000000000046}"
+!define IID_IPersistFile "{0000010B-0000-0000-C000-000000000046}"
+Var ShortcutKey  ; the key as IShellLink holds it (a WORD), empty when none was read
+
+; Opens the shortcut $0 (STGM mode $1): $2 the IShellLinkW, $3 its
+; IPersistFile, both 0 when it could not be opened.
+Function OpenShortcut
+  StrCpy $2 0
+  StrCpy $3 0
+  System::Call 'ole32::CoInitializeEx(p 0, i 2) i'
+  System::Call 'ole32::CoCreateInstance(g "${CLSID_ShellLink}", p 0, i 1, g "${IID_IShellLinkW}", *p .r2) i .r4'
+  ${If} $4 <> 0
+    StrCpy $2 0
+    Return
+  ${EndIf}
+  System::Call '$2->0(g "${IID_IPersistFile}", *p .r3) i .r4'  ; QueryInterface
+  ${If} $4 = 0
+    System::Call '$3->5(w r0, i r1) i .r4'  ; IPersistFile::Load
+  ${EndIf}
+  ${If} $4 <> 0
+    Call CloseShortcut
+  ${EndIf}
+FunctionEnd
+
+Function CloseShortcut
+  ${If} $3 P<> 0
+    System::Call '$3->2()'  ; Release
+  ${EndIf}
+  ${If} $2 P<> 0
+    System::Call '$2->2()'
+  ${EndIf}
+  StrCpy $2 0
+  StrCpy $3 0
+FunctionEnd
+
+Function ReadShortcutKey
+  StrCpy $ShortcutKey ""
+  ${IfNot} ${FileExists} "$SMPROGRAMS\Vexo.lnk"
+    Return
+  ${EndIf}
+  StrCpy $0 "$SMPROGRAMS\Vexo.lnk"
+  StrCpy $1 0  ; STGM_READ
+  Call OpenShortcut
+  ${If} $2 P<> 0
+    ; GetHotkey writes a WORD: into an int that starts at 0 (the System
+    ; plugin's 16-bit out parameter crashes in its 64-bit build).
+    System::Call '$2->12(*i 0 r5) i .r4'  ; IShellLinkW::GetHotkey
+    ${If} $4 = 0
+      IntOp $ShortcutKey $5 & 0xFFFF
+    ${EndIf}
+  ${EndIf}
+  Call CloseShortcut
+FunctionEnd
+
+Function RestoreShortcutKey
+  ${If} $ShortcutKey == ""
+    Return
+  ${EndIf}
+  StrCpy $0 "$SMPROGRAMS\Vexo.lnk"
+  StrCpy $1 2  ; STGM_READWRITE
+  Call OpenShortcut
+  ${If} $2 P<> 0
+    System::Call '$2->13(i $ShortcutKey) i .r4'  ; IShellLinkW::SetHotkey
+    ${If} $4 = 0
+      System::Call '$3->6(w r0, i 1) i'  ; IPersistFile::Save, as the file it came from
+    ${EndIf}
+  ${EndIf}
+  Call CloseShortcut
+FunctionEnd
+
 ; --- Install ------------------------------------------------------------------
 
 Section "Vexo" SecVexo
@@ -221,9 +295,12 @@ Section "Vexo" SecVexo
 
   WriteUninstaller "$INSTDIR\Uninstall.exe"
 
-  ; The working folder is $OUTDIR, the program's.
+  ; The working folder is $OUTDIR, the program's. A key the user chose for an
+  ; earlier version's shortcut (or none) stays.
+  Call ReadShortcutKey
   CreateShortcut "$SMPROGRAMS\Vexo.lnk" "$INSTDIR\Vexo.exe" "" "$INSTDIR\Vexo.exe" 0 \
       SW_SHOWNORMAL "${HOTKEY}" "$(VexoShortcutDescription)"
+  Call RestoreShortcutKey
 
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Vexo"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VEXO_VERSION}"

@@ -5,8 +5,9 @@
 #      from the same build) where Vexo goes by default: its files, the
 #      Start-menu shortcut (target, icon, shortcut key, read from the .lnk) and
 #      the entry under installed apps (the uninstall key's values);
-#   2. the user loads a complete list and starts Vexo; the silent upgrade to
-#      this build's installer closes the running Vexo and keeps the list;
+#   2. the user loads a complete list, changes the shortcut key and starts
+#      Vexo; the silent upgrade to this build's installer closes the running
+#      Vexo and keeps the list and the key;
 #   3. the installed Vexo, started from the shortcut as the shortcut key starts
 #      it, types a row of that list into the program the user was in; started
 #      again while it runs, the row goes to the program used last;
@@ -170,14 +171,19 @@ actual_kib=$(($(du -sk --apparent-size "$installed" | cut -f1)))
 ((size_kib > 0 && size_kib >= actual_kib - 16 && size_kib <= actual_kib + 16)) ||
   fail "EstimatedSize is $size_kib KiB, the folder holds $actual_kib KiB"
 
-step "the user loads a complete list and starts Vexo; silent upgrade to this build"
+step "the user loads a complete list, changes the key to Ctrl+Alt+P and starts Vexo; silent upgrade"
 cp user.lst "$installed/Vexo.lst"
+# The shortcut's HotKey field (offset 0x40): 'P' with HOTKEYF_CONTROL | HOTKEYF_ALT.
+printf '\x50\x06' | dd of="$shortcut" bs=1 seek=64 conv=notrunc status=none
 start_from_shortcut
 vexo_running || fail "Vexo does not run from $installed"
 install "$setup" /S
 vexo_gone || fail "the upgrade left Vexo running"
 xdotool search --name "^Belgische postnummers$" >/dev/null 2>&1 && fail "Vexo's window is still there"
 cmp -s "$installed/Vexo.lst" user.lst || fail "the upgrade did not keep the user's list"
+link=$(python3 "$here/read-lnk.py" "$shortcut")
+grep -qxF hotkey=Ctrl+Alt+P <<<"$link" || fail "the upgrade did not keep the user's key: $link"
+grep -qxF "target=$windows_installed\\Vexo.exe" <<<"$link" || fail "the upgraded shortcut: $link"
 uninstall_key | grep -qx "DisplayVersion=$(sed -n 's/.*Vexo-\(.*\)-setup\.exe$/\1/p' <<<"$setup")" ||
   fail "the key does not name the new version: $(uninstall_key)"
 
