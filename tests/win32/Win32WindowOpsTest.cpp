@@ -141,7 +141,9 @@ TEST_F(Win32WindowOpsTest, CtrlOIsTheCharacterFifteen) {
 // Files dropped on the window or a control go to the handler once the drop
 // message has returned (the program they came from waits for it).
 TEST_F(Win32WindowOpsTest, DroppedFilesGoToTheDropHandlerAfterTheDrop) {
-  const std::wstring names = L"C:\\Users\\An\\zipcodes_num_nl.xls\0C:\\Liège\\fr.csv\0";
+  // Each name ends in a NUL, and the list in one more.
+  static const wchar_t kNames[] = L"C:\\Users\\An\\zipcodes_num_nl.xls\0C:\\Liège\\fr.csv\0";
+  const std::wstring names(kNames, std::size(kNames) - 1);
   for (HWND target : {window.Window(), window.Text1(), window.List1()}) {
     // What the shell hands over: a DROPFILES header, then the names.
     const size_t bytes = sizeof(DROPFILES) + (names.size() + 1) * sizeof(wchar_t);
@@ -228,6 +230,29 @@ TEST_F(Win32WindowOpsTest, DoubleClickOnARow) {
 
 // A right double-click (a context menu) or a middle one (a paste on some
 // desktops) must not type a row into another program.
+// A right click opens the list's context menu, which waits for the user: this
+// closes whatever menu is open a moment later, and notes that one was.
+class MenuCloser {
+ public:
+  MenuCloser() : timer_(SetTimer(nullptr, 0, 200, &Tick)) { sawMenu_ = false; }
+  ~MenuCloser() { KillTimer(nullptr, timer_); }
+  MenuCloser(const MenuCloser&) = delete;
+  MenuCloser& operator=(const MenuCloser&) = delete;
+  static bool SawMenu() { return sawMenu_; }
+
+ private:
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (GetGUIThreadInfo(GetCurrentThreadId(), &info) && (info.flags & GUI_INMENUMODE) != 0) {
+      sawMenu_ = true;
+      EndMenu();
+    }
+  }
+  static inline bool sawMenu_ = false;
+  UINT_PTR timer_;
+};
+
 TEST_F(Win32WindowOpsTest, OnlyTheLeftButtonsDoubleClickRunsTheHandler) {
   struct Case {
     const char* name;
@@ -247,11 +272,14 @@ TEST_F(Win32WindowOpsTest, OnlyTheLeftButtonsDoubleClickRunsTheHandler) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     events.dblClick = 0;
+    const MenuCloser closer;
     if (c.realInput)
       DoubleClickAtWithInput(window.List1(), RowCentre(window.List1(), 1), c.button);
     else
       DoubleClickRow(window.List1(), 1, c.button);
     EXPECT_EQ(events.dblClick, c.expected);
+    // The right button's release opens the list's menu, and nothing else.
+    EXPECT_EQ(MenuCloser::SawMenu(), c.button == MouseButton::Right);
     Pump(std::chrono::milliseconds(600));  // longer than the double-click time
   }
 }
