@@ -111,8 +111,10 @@ Win32WindowOps::Win32WindowOps(HINSTANCE instance) {
     AppendMenuW(system, MF_SEPARATOR, 0, nullptr);
     AddListItems(system, false);
   }
-  // Files dropped on the window or on either control.
-  for (HWND target : {window_, text1_, list1_}) DragAcceptFiles(target, TRUE);
+  // Files dropped on the window or on either control. (DragAcceptFiles does
+  // no more than set this style, and would import SHELL32 at every start.)
+  for (HWND target : {window_, text1_, list1_})
+    SetWindowLongPtrW(target, GWL_EXSTYLE, GetWindowLongPtrW(target, GWL_EXSTYLE) | WS_EX_ACCEPTFILES);
 
   // The client area has the designed size at this window's DPI.
   RECT outer{0, 0, Pixels(design::kClientWidth), Pixels(design::kClientHeight)};
@@ -479,15 +481,26 @@ void Win32WindowOps::ShowListMenu(LPARAM at) {
 }
 
 void Win32WindowOps::OnFilesDropped(HDROP drop) {
+  // SHELL32 reads the drop; loaded on the first one, as a start needs none of it.
+  using QueryFunction = UINT(WINAPI*)(HDROP, UINT, LPWSTR, UINT);
+  using FinishFunction = void(WINAPI*)(HDROP);
+  HMODULE shell = LoadLibraryW(L"shell32.dll");
+  const auto query = shell == nullptr ? nullptr
+                                      : reinterpret_cast<QueryFunction>(reinterpret_cast<void*>(
+                                            GetProcAddress(shell, "DragQueryFileW")));
+  const auto finish = shell == nullptr ? nullptr
+                                       : reinterpret_cast<FinishFunction>(reinterpret_cast<void*>(
+                                             GetProcAddress(shell, "DragFinish")));
+  if (query == nullptr || finish == nullptr) return;
   std::vector<std::string> files;
-  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  const UINT count = query(drop, 0xFFFFFFFF, nullptr, 0);
   for (UINT i = 0; i < count; ++i) {
-    const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+    const UINT length = query(drop, i, nullptr, 0);
     std::wstring name(static_cast<size_t>(length) + 1, L'\0');
-    const UINT copied = DragQueryFileW(drop, i, name.data(), length + 1);
+    const UINT copied = query(drop, i, name.data(), length + 1);
     if (copied > 0) files.push_back(NarrowToUtf8(name.data(), copied));
   }
-  DragFinish(drop);
+  finish(drop);
   if (files.empty()) return;
   // The program the files came from waits until this message returns: the
   // load, which may ask a question, runs afterwards.
