@@ -2,7 +2,10 @@
 # Vexo.exe under Wine: from the Insert key to the last character in the target
 # program, for a row of 10 characters ("9300<Tab>AALST") and one of 48, each
 # RUNS times, taken in turn. Prints one sample per line: "wine CASE MS".
-#   scripts/latency/wine.sh BUILD_DIR RUNS
+# Vexo runs on and is activated for each row; with --fresh a new Vexo is
+# started from the target for each row, whose first row it is ("wine
+# fresh-typed-10 MS").
+#   scripts/latency/wine.sh BUILD_DIR RUNS [--fresh]
 # BUILD_DIR is the build folder (build/, holding windows/bin) or the folder of
 # Vexo.exe itself. The moment of the Insert is taken just before xdotool
 # presses it, the arrival from the target's stamp of the change that completed
@@ -10,6 +13,12 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 runs=$2
+fresh=0
+case ${3:-} in
+  --fresh) fresh=1 ;;
+  '') ;;
+  *) echo "latency/wine: unknown option $3" >&2; exit 2 ;;
+esac
 bin=$build/windows/bin
 [[ -f $build/Vexo.exe ]] && bin=$build
 [[ -f $bin/Vexo.exe && -f $bin/TypingTarget.exe ]] ||
@@ -40,9 +49,29 @@ pids+=($!)
 target=$(window_named "^Typing target$")
 xdotool windowactivate --sync "$target" >/dev/null 2>&1 || true
 sleep 0.5
-wine vexo/Vexo.exe &
-pids+=($!)
-vexo=$(window_named "^Belgische postnummers$")
+start_vexo() {
+  wine vexo/Vexo.exe &
+  vexo_pid=$!
+  pids+=("$vexo_pid")
+  vexo=$(window_named "^Belgische postnummers$")
+}
+# A fresh Vexo ends once its row is in; the next starts when its window is gone.
+end_vexo() {
+  kill "$vexo_pid" 2>/dev/null || true
+  wait "$vexo_pid" 2>/dev/null || true
+  for _ in $(seq 200); do
+    xdotool search --onlyvisible --name "^Belgische postnummers$" >/dev/null 2>&1 || return 0
+    sleep 0.05
+  done
+  echo "latency/wine: Vexo's window stayed after its end" >&2
+  exit 1
+}
+case_prefix=
+if ((fresh)); then
+  case_prefix=fresh-
+else
+  start_vexo
+fi
 
 # A row that did not arrive whole: whether Vexo gave up (its notice, and the
 # row on the clipboard) or the characters went missing, with a screenshot.
@@ -68,7 +97,13 @@ for ((run = 1; run <= runs; run++)); do
   for case in 10 48; do
     query=9300
     [[ $case == 48 ]] && query=9990
-    xdotool windowactivate --sync "$vexo" >/dev/null 2>&1 || true
+    if ((fresh)); then
+      xdotool windowactivate --sync "$target" >/dev/null 2>&1 || true
+      sleep 0.3
+      start_vexo  # started from the target: the program used last
+    else
+      xdotool windowactivate --sync "$vexo" >/dev/null 2>&1 || true
+    fi
     sleep 0.5
     xdotool type --delay 30 "$query"
     sleep 0.4
@@ -79,7 +114,9 @@ for ((run = 1; run <= runs; run++)); do
       incomplete "run $run, $case: the target holds $(wc -m <typed.txt 2>/dev/null || echo 0) characters, not $typed"
     sleep 0.1  # the target writes its text once the keys have stopped
     (($(wc -m <typed.txt) == typed)) || incomplete "run $run, $case: the target holds $(wc -m <typed.txt) characters, not $typed"
-    awk -v a="$start" -v b="$end" -v c="$case" 'BEGIN { printf "wine typed-%s %.1f\n", c, b - a }'
+    awk -v a="$start" -v b="$end" -v c="${case_prefix}typed-$case" \
+      'BEGIN { printf "wine %s %.1f\n", c, b - a }'
     sleep 0.3
+    if ((fresh)); then end_vexo; fi
   done
 done
