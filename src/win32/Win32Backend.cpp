@@ -262,9 +262,15 @@ KeyAccess Win32Backend::KeyAccessTo(DeliveryTarget target) {
   DWORD processId = 0;
   if (window == nullptr || GetWindowThreadProcessId(window, &processId) == 0)
     return KeyAccess::Unknown;
+  // Asked at every check of a row, before each character: a process keeps its
+  // level for life, so each target process's is learnt once (the token query
+  // is several system calls; under Wine it cost about 4 ms a character).
+  if (processId == accessKnownFor_) return access_;
   // Ours does not change while we run.
   static const std::optional<DWORD> ours = IntegrityLevelOf(GetCurrentProcess());
-  return KeyAccessFor(ours, IntegrityLevelOfProcess(processId));
+  access_ = KeyAccessFor(ours, IntegrityLevelOfProcess(processId));
+  accessKnownFor_ = processId;
+  return access_;
 }
 
 // Windows hands the foreground back to the previous window when ours is

@@ -58,6 +58,8 @@ class Win32Backend : public DeliveryBackend {
   HWND focus_ = nullptr;      // the target's focus when it was last found ready
   HWND unpainted_ = nullptr;  // a focus that did not paint in time: not waited for
   std::optional<INPUT> pressed_;  // a key we pressed and could not release yet
+  DWORD accessKnownFor_ = 0;      // the process whose key access is access_
+  KeyAccess access_ = KeyAccess::Unknown;
 };
 
 // Whether `hwnd` (or the top-level window it belongs to) is one of this process.
