@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "data/Utf8.h"
-#include "keystrokes/RowKeystrokes.h"
 
 namespace vexo {
 namespace {
@@ -16,11 +15,10 @@ std::string DescribeTyped(const KeystrokeSequence& row, TypedSoFar typed) {
     const Keystroke& piece = row[i];
     const size_t count = i < typed.pieces ? std::u32string::npos : typed.partOfNext;
     if (count == 0) break;
-    if (piece.kind == Keystroke::Kind::Tab) {
+    if (piece.IsTab()) {
       parts.emplace_back("Tab");
     } else {
-      parts.push_back('"' + ToUtf8(WithoutControlCharacters(
-                                std::u32string_view(piece.text).substr(0, count))) + '"');
+      parts.push_back('"' + ToUtf8(std::u32string_view(piece.Characters()).substr(0, count)) + '"');
     }
   }
   std::string text;

@@ -34,8 +34,7 @@ void KeystrokeDelivery::Send(const KeystrokeSequence& keys) {
   row.pieces = keys;
   row.target = backend_->ChooseTarget();
   for (const Keystroke& piece : row.pieces)
-    row.methods.push_back(piece.kind == Keystroke::Kind::Text ? backend_->MethodFor(piece)
-                                                              : PieceMethod::Type);
+    row.methods.push_back(piece.IsTab() ? PieceMethod::Type : backend_->MethodFor(piece));
   rows_.push_back(std::move(row));
   // A paste needs the clipboard, and on some desktops only the window with the
   // focus may set it: now, unless a row ahead still needs the clipboard.

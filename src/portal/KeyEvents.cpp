@@ -18,11 +18,11 @@ std::optional<std::vector<KeyEvent>> TypingEvents(const Keystroke& piece,
     events.push_back({KeyEvent::Kind::Keysym, keysym, true});
     events.push_back({KeyEvent::Kind::Keysym, keysym, false});
   };
-  if (piece.kind == Keystroke::Kind::Tab) {
+  if (piece.IsTab()) {
     pressAndRelease(kTabKeysym);
     return events;
   }
-  for (const char32_t c : piece.text) {
+  for (const char32_t c : piece.Characters()) {
     const std::optional<uint32_t> keysym =
         layout != nullptr ? layout->KeysymFor(c, state) : KeysymWithoutLayout(c);
     if (!keysym) return std::nullopt;

@@ -83,7 +83,7 @@ StepResult PortalBackend::TypeStep(DeliveryTarget, const Keystroke& piece, Piece
   if (!piece_->error.empty()) return StepResult::Failed(kKeyRefused);
   const bool done = piece_->next == piece_->events.size() && !piece_->inFlight;
   if (method == PieceMethod::Paste)
-    progress.typed = done ? (piece.kind == Keystroke::Kind::Tab ? 1 : piece.text.size()) : 0;
+    progress.typed = done ? piece.Length() : 0;
   else
     progress.typed = piece_->released;
   if (!done) return StepResult::Again(kAnswerPoll);

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "keystrokes/RowKeystrokes.h"
-
 namespace vexo::wayland {
 
 VirtualKeyboardBackend::VirtualKeyboardBackend(std::unique_ptr<VirtualKeyboard> keyboard,
@@ -33,7 +31,7 @@ StepResult VirtualKeyboardBackend::TypeStep(DeliveryTarget target, const Keystro
                                             PieceMethod /*method*/, PieceProgress& progress) {
   size_t piecesDone = 0;
   const StepResult result = TypeRow(target, {piece}, piecesDone, progress);
-  if (piecesDone == 1) progress.typed = piece.kind == Keystroke::Kind::Tab ? 1 : piece.text.size();
+  if (piecesDone == 1) progress.typed = piece.Length();
   return result;
 }
 
@@ -46,9 +44,7 @@ StepResult VirtualKeyboardBackend::TypeRow(DeliveryTarget /*target*/,
   // In one burst the compositor has routed every key of the row before the
   // target reads the first. No look afterwards either: the target may well
   // open that window on the keys it got, and the row is whole in it.
-  KeystrokeSequence typable = pieces;
-  for (Keystroke& piece : typable) piece.text = WithoutControlCharacters(piece.text);
-  const std::string error = keyboard_->Type(PlanKeymapBatches(typable));
+  const std::string error = keyboard_->Type(PlanKeymapBatches(pieces));
   if (!error.empty()) return StepResult::Failed("Vexo kon niet typen: " + error);
   piecesDone = pieces.size();
   progress = {};

@@ -74,11 +74,11 @@ std::vector<KeymapBatch> PlanKeymapBatches(const KeystrokeSequence& keys,
     codes.clear();
   };
   for (const Keystroke& piece : keys) {
-    if (piece.kind == Keystroke::Kind::Tab) {
+    if (piece.IsTab()) {
       codes.push_back(kEvdevTab);
       continue;
     }
-    for (char32_t c : piece.text) {
+    for (char32_t c : piece.Characters()) {
       auto at = placed.find(c);
       if (at == std::u32string::npos) {
         if (placed.size() == keysPerBatch) close();

@@ -109,10 +109,6 @@ bool WaitUntilRead(HWND reader) {
   return true;
 }
 
-size_t PieceLength(const Keystroke& piece) {
-  return piece.kind == Keystroke::Kind::Tab ? 1 : piece.text.size();
-}
-
 }  // namespace
 
 bool IsOwnWindow(HWND hwnd) {
@@ -190,12 +186,12 @@ KeyAccess KeyAccessFor(std::optional<DWORD> ours, std::optional<DWORD> theirs) {
 
 std::vector<INPUT> InputsFor(const Keystroke& piece, size_t from, size_t count) {
   std::vector<INPUT> inputs;
-  if (piece.kind == Keystroke::Kind::Tab) {
+  if (piece.IsTab()) {
     if (from == 0 && count > 0) AddKey(inputs, VK_TAB);
     return inputs;
   }
-  if (from >= piece.text.size()) return inputs;
-  for (const char16_t unit : ToUtf16(std::u32string_view(piece.text).substr(from, count)))
+  if (from >= piece.Length()) return inputs;
+  for (const char16_t unit : ToUtf16(std::u32string_view(piece.Characters()).substr(from, count)))
     AddUnit(inputs, unit);
   return inputs;
 }
@@ -290,7 +286,7 @@ bool Win32Backend::ActivateTarget(DeliveryTarget target) {
 
 StepResult Win32Backend::TypeStep(DeliveryTarget target, const Keystroke& piece, PieceMethod,
                                   PieceProgress& progress) {
-  const size_t length = PieceLength(piece);
+  const size_t length = piece.Length();
   if (progress.typed >= length) return StepResult::Done();
   std::vector<INPUT> inputs = InputsFor(piece, progress.typed, 1);
   const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));

@@ -4,7 +4,6 @@
 
 #include <string_view>
 
-#include "keystrokes/RowKeystrokes.h"
 #include "x11/TypingText.h"
 #include "x11/XdoTyper.h"
 
@@ -103,7 +102,7 @@ StepResult X11Backend::TypeStep(DeliveryTarget target, const Keystroke& piece,
   // The row began when nothing was held; a key pressed since would change
   // what the next keys type.
   if (x11_->Held() == HeldInput::Keys) return StepResult::Failed(kKeyPressed);
-  if (piece.kind == Keystroke::Kind::Tab) {
+  if (piece.IsTab()) {
     if (!EnsureTyper()) return StepResult::Failed(kNoTyper);
     const XdoTyper::Outcome outcome = typer_->TypeTab(target);
     RestoreKeymapLater();
@@ -111,7 +110,7 @@ StepResult X11Backend::TypeStep(DeliveryTarget target, const Keystroke& piece,
     progress.typed = 1;
     return StepResult::Done();
   }
-  return TypeText(target, piece.text, progress);
+  return TypeText(target, piece.Characters(), progress);
 }
 
 StepResult X11Backend::TypeText(WindowId target, const std::u32string& text,
@@ -129,8 +128,8 @@ StepResult X11Backend::TypeText(WindowId target, const std::u32string& text,
     // libxdo reads the keyboard map when it connects.
     if (extension.changed) typer_.reset();
   }
-  TypingBatch batch = NextTypingBatch(rest, keyless_, kCharactersPerStep);
-  if (batch.length == 0 && batch.skipped < rest.size()) {
+  size_t batch = NextTypingBatch(rest, keyless_, kCharactersPerStep);
+  if (batch == 0 && !rest.empty()) {
     if (x11_->KeymapExtended()) {
       // More characters than free keys: give the keys back once the target
       // has read what they typed, then map the next characters.
@@ -142,14 +141,13 @@ StepResult X11Backend::TypeText(WindowId target, const std::u32string& text,
     // for each character, which usually works.
     batch = NextTypingBatch(rest, {}, kCharactersPerStep);
   }
-  if (batch.length > 0) {
+  if (batch > 0) {
     if (!EnsureTyper()) return StepResult::Failed(kNoTyper);
-    const XdoTyper::Outcome outcome =
-        typer_->Type(target, rest.substr(batch.skipped, batch.length));
+    const XdoTyper::Outcome outcome = typer_->Type(target, rest.substr(0, batch));
     RestoreKeymapLater();
     if (outcome.kind != XdoTyper::Outcome::Kind::Typed) return Failure(outcome);
   }
-  progress.typed += batch.skipped + batch.length;
+  progress.typed += batch;
   if (progress.typed >= text.size()) {
     keymapPlanned_ = false;
     return StepResult::Done();

@@ -8,8 +8,8 @@
 #include "data/CaseMapping.h"
 #include "data/Cp1252.h"
 #include "data/Utf8.h"
+#include "keystrokes/Keystrokes.h"
 #include "keystrokes/Keysyms.h"
-#include "keystrokes/RowKeystrokes.h"
 #include "x11/KeymapPlan.h"
 #include "x11/TypingText.h"
 #include "x11/Utf8Locale.h"
@@ -94,12 +94,10 @@ TEST(KeymapPlanTest, AFullKeyboardPlacesNothing) {
   EXPECT_EQ(plan.unplaced, U"éÉ");
 }
 
-TEST(TypingTextTest, ControlCharactersNeverReachTheKeyboard) {
-  // A damaged record could hold Return, Escape, DEL or a C1 control.
-  EXPECT_EQ(DistinctCharacters(U"Brus\rsel\x1B\x7F\x81\u00A0X"), U"Brusel\u00A0X");
-  EXPECT_EQ(NextTypingBatch(U"\r\nBrus\rsel", U"", 8), (TypingBatch{2, 4}));
-  EXPECT_EQ(NextTypingBatch(U"\rsel", U"", 8), (TypingBatch{1, 3}));
-  EXPECT_EQ(NextTypingBatch(U"\x1B\x85", U"", 8), (TypingBatch{2, 0}));
+TEST(TypingTextTest, TheKeymapIsPlannedForEachCharacterOnce) {
+  EXPECT_EQ(DistinctCharacters(U"Sint-Pieters-Leeuw"), U"Sint-PersLuw");
+  EXPECT_EQ(DistinctCharacters(U"Liège"), U"Liège");
+  EXPECT_EQ(DistinctCharacters(U""), U"");
 }
 
 TEST(TypingTextTest, ABatchStopsAtItsLimitAndBeforeTheFirstCharacterWithoutAKey) {
@@ -107,15 +105,15 @@ TEST(TypingTextTest, ABatchStopsAtItsLimitAndBeforeTheFirstCharacterWithoutAKey)
     std::u32string rest;
     std::u32string keyless;
     size_t limit;
-    TypingBatch batch;
+    size_t batch;
   };
   const Case cases[] = {
-      {U"Liège", U"", 8, {0, 5}},
-      {U"Sint-Pieters-Leeuw", U"", 8, {0, 8}},
-      {U"Liège", U"è", 8, {0, 2}},
-      {U"ège", U"è", 8, {0, 0}},
-      {U"Liège", U"L", 8, {0, 0}},
-      {U"", U"", 8, {0, 0}},
+      {U"Liège", U"", 8, 5},
+      {U"Sint-Pieters-Leeuw", U"", 8, 8},
+      {U"Liège", U"è", 8, 2},
+      {U"ège", U"è", 8, 0},
+      {U"Liège", U"L", 8, 0},
+      {U"", U"", 8, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(ToUtf8(c.rest) + " without keys for " + ToUtf8(c.keyless));

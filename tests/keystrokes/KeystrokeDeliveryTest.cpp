@@ -190,7 +190,7 @@ TEST(KeystrokeDelivery, EveryRowArrivesWholeInTheTargetOrWholeOnTheClipboard) {
 
       {"the backend fails in the middle: what was typed is said",
        [](Script& s, const ActionLog&, const milliseconds&) {
-         s.step = StepRefusedWhile([](const Keystroke& piece) { return piece.text == U"GENT"; },
+         s.step = StepRefusedWhile([](const Keystroke& piece) { return piece.Characters() == U"GENT"; },
                                    "libxdo kon niet alle toetsen versturen");
        },
        {{0ms, U"9000 GENT"}},
@@ -225,7 +225,7 @@ TEST(KeystrokeDelivery, EveryRowArrivesWholeInTheTargetOrWholeOnTheClipboard) {
       {"batches: the target is checked again before each one",
        [](Script& s, const ActionLog& log, const milliseconds&) {
          s.step = [](const Keystroke& piece, PieceProgress& progress) {
-           const size_t size = piece.kind == Keystroke::Kind::Tab ? 1 : piece.text.size();
+           const size_t size = piece.Length();
            progress.typed = std::min(size, progress.typed + 2);
            return progress.typed == size ? StepResult::Done() : StepResult::Again(1500ms);
          };
@@ -296,7 +296,7 @@ TEST(KeystrokeDelivery, EveryRowArrivesWholeInTheTargetOrWholeOnTheClipboard) {
       {"a name the desktop cannot type is pasted, from the clipboard set at once",
        [](Script& s, const ActionLog&, const milliseconds&) {
          s.method = [](const Keystroke& piece) {
-           return piece.text == U"LIÈGE" ? PieceMethod::Paste : PieceMethod::Type;
+           return piece.Characters() == U"LIÈGE" ? PieceMethod::Paste : PieceMethod::Type;
          };
        },
        {{0ms, U"4000 LIÈGE"}},
@@ -305,7 +305,7 @@ TEST(KeystrokeDelivery, EveryRowArrivesWholeInTheTargetOrWholeOnTheClipboard) {
       {"a second pasted row takes the clipboard when its turn comes",
        [](Script& s, const ActionLog&, const milliseconds& now) {
          s.method = [](const Keystroke& piece) {
-           return piece.text.size() > 4 ? PieceMethod::Paste : PieceMethod::Type;
+           return piece.Length() > 4 ? PieceMethod::Paste : PieceMethod::Type;
          };
          s.ready = [&now](DeliveryTarget) { return now >= 50ms; };
        },

@@ -7,7 +7,7 @@
 
 #include "data/Cp1252.h"
 #include "keystrokes/Keysyms.h"
-#include "keystrokes/RowKeystrokes.h"
+#include "keystrokes/Keystrokes.h"
 
 namespace vexo {
 namespace {

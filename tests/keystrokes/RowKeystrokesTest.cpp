@@ -40,9 +40,32 @@ TEST(KeystrokesForRowTest, SendsPostcodeTabAndTheRowFromItsSixthCharacter) {
   for (const auto& c : cases) EXPECT_EQ(KeystrokesForRow(c.row), c.keys) << c.what;
 }
 
-TEST(WithoutControlCharactersTest, DropsC0DeleteAndC1OnlyAtTheirBoundaries) {
-  EXPECT_EQ(WithoutControlCharacters(U"\x1F\x20~\x7F\x80\x9F\xA0\u0178"), U"\x20~\xA0\u0178");
-  EXPECT_EQ(WithoutControlCharacters(std::u32string(U"a\0b", 3)), U"ab");
+// Whatever reaches a text piece, it holds typable characters only, so no
+// backend, clipboard or message has to drop any again.
+TEST(KeystrokeTest, ATextPieceDropsC0DeleteAndC1OnlyAtTheirBoundaries) {
+  struct Case {
+    std::u32string text;
+    std::u32string kept;
+  };
+  const Case cases[] = {
+      {U"\x1F\x20~\x7F\x80\x9F\xA0\u0178", U"\x20~\xA0\u0178"},
+      {std::u32string(U"a\0b", 3), U"ab"},
+      {U"Brus\rsel\x1B\t", U"Brussel"},
+      {std::u32string{U'a', char32_t{0xD800}, char32_t{0x110000}, U'😀'}, U"a😀"},
+      {U"\r\n", U""},
+  };
+  for (const Case& c : cases) {
+    const Keystroke piece = Keystroke::Text(c.text);
+    EXPECT_EQ(piece.Characters(), c.kept);
+    EXPECT_EQ(piece.Length(), c.kept.size());
+    EXPECT_FALSE(piece.IsTab());
+  }
+}
+
+TEST(KeystrokeTest, TheTabIsOneKeystrokeOfItsOwn) {
+  EXPECT_TRUE(Keystroke::Tab().IsTab());
+  EXPECT_EQ(Keystroke::Tab().Length(), 1U);
+  EXPECT_NE(Keystroke::Tab(), Keystroke::Text(U"\t")) << "a tab character is no Tab key";
 }
 
 }  // namespace

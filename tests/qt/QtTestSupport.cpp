@@ -12,10 +12,10 @@
 
 namespace vexo {
 void PrintTo(const Keystroke& key, std::ostream* out) {
-  if (key.kind == Keystroke::Kind::Tab) {
+  if (key.IsTab()) {
     *out << "{Tab}";
   } else {
-    *out << '"' << ToUtf8(key.text) << '"';
+    *out << '"' << ToUtf8(key.Characters()) << '"';
   }
 }
 }  // namespace vexo

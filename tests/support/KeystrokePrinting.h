@@ -9,10 +9,10 @@ namespace vexo {
 
 // Readable keystrokes in test failures: "1000" <Tab> "Brussel".
 inline void PrintTo(const Keystroke& key, std::ostream* out) {
-  if (key.kind == Keystroke::Kind::Tab)
+  if (key.IsTab())
     *out << "<Tab>";
   else
-    *out << '"' << ToUtf8(key.text) << '"';
+    *out << '"' << ToUtf8(key.Characters()) << '"';
 }
 
 }  // namespace vexo

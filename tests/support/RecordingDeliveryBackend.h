@@ -42,7 +42,7 @@ class RecordingDeliveryBackend : public DeliveryBackend {
   };
 
   static StepResult TypeWholePiece(const Keystroke& piece, PieceProgress& progress) {
-    progress.typed = piece.kind == Keystroke::Kind::Tab ? 1 : piece.text.size();
+    progress.typed = piece.Length();
     return StepResult::Done();
   }
 
@@ -65,10 +65,10 @@ class RecordingDeliveryBackend : public DeliveryBackend {
     const size_t before = progress.typed;
     StepResult result = script_.step(piece, progress);
     std::string what;
-    if (piece.kind == Keystroke::Kind::Tab) {
+    if (piece.IsTab()) {
       what = progress.typed > before ? "tab" : "";
     } else {
-      const auto text = piece.text.substr(before, progress.typed - before);
+      const auto text = piece.Characters().substr(before, progress.typed - before);
       if (!text.empty()) what = (method == PieceMethod::Paste ? "paste " : "type ") + ToUtf8(text);
     }
     if (!what.empty()) log_.push_back(what + (target != 1 ? " @" + std::to_string(target) : ""));
@@ -81,7 +81,7 @@ class RecordingDeliveryBackend : public DeliveryBackend {
     if (result.kind != StepResult::Kind::Done) return result;
     std::string what = "row";
     for (const Keystroke& piece : pieces)
-      what += piece.kind == Keystroke::Kind::Tab ? " tab" : " " + ToUtf8(piece.text);
+      what += piece.IsTab() ? " tab" : " " + ToUtf8(piece.Characters());
     log_.push_back(what + (target != 1 ? " @" + std::to_string(target) : ""));
     piecesDone = pieces.size();
     return result;

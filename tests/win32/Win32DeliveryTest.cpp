@@ -197,12 +197,11 @@ TEST_F(Win32BackendTest, EachCharacterIsTypedAndReadBeforeTheNext) {
       result = backend.TypeStep(TargetOf(a), piece, PieceMethod::Type, progress);
       ASSERT_NE(result.kind, StepResult::Kind::Failed) << result.why;
       // The target has read each character by the time the step returns.
-      expected += piece.kind == Keystroke::Kind::Tab
-                      ? std::string("\t")
-                      : ToUtf8(std::u32string(1, piece.text[progress.typed - 1]));
+      expected += piece.IsTab() ? std::string("\t")
+                                : ToUtf8(std::u32string(1, piece.Characters()[progress.typed - 1]));
       EXPECT_EQ(a.Received(), expected);
     }
-    EXPECT_EQ(steps, piece.kind == Keystroke::Kind::Tab ? 1u : piece.text.size());
+    EXPECT_EQ(steps, piece.Length());
   }
   EXPECT_EQ(a.Received(), "4000\tLiège 😀");
 }
