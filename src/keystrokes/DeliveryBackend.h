@@ -17,6 +17,11 @@ inline constexpr char kFocusLost[] = "het venster verloor de focus";
 // Where a row goes, as the backend names it (a window); 0 for none.
 using DeliveryTarget = uint64_t;
 
+// The target where the desktop does not say which window is active: whoever
+// has the keyboard focus once our application has lost it. Such a backend
+// learns that from a `std::function<bool()> ourApplicationLostFocus`.
+inline constexpr DeliveryTarget kFocusAfterUs = ~DeliveryTarget{0};
+
 // How a piece of a row reaches the target.
 enum class PieceMethod {
   Type,   // as keys

@@ -66,7 +66,7 @@ std::unique_ptr<KeystrokeSender> PortalDelivery() {
       QDBusConnection::sessionBus(),
       portal::RestoreTokenFile(portal::RestoreTokenFile::DefaultPath()),
       [keymap] { return keymap != nullptr ? keymap->Current() : std::string(); },
-      [] { return !QtApplicationLostFocus(); }));
+      &QtApplicationLostFocus));
 }
 
 }  // namespace

@@ -23,10 +23,10 @@ constexpr char kKeyRefused[] = "het bureaublad nam een toets niet aan";
 
 PortalBackend::PortalBackend(QDBusConnection bus, RestoreTokenFile tokens,
                              std::function<std::string()> keymapText,
-                             std::function<bool()> ourWindowActive)
+                             std::function<bool()> ourApplicationLostFocus)
     : session_(std::move(bus), std::move(tokens)),
       currentKeymap_(std::move(keymapText)),
-      ourWindowActive_(std::move(ourWindowActive)) {
+      ourApplicationLostFocus_(std::move(ourApplicationLostFocus)) {
   // Our window's key events tell the keyboard's state.
   if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
   RefreshLayout();
@@ -98,7 +98,7 @@ void PortalBackend::SendNext() {
   const KeyEvent event = piece_->events[piece_->next];
   // No key goes into our own window: once it has the focus back, the
   // delivery sees it and gives the row up.
-  if (event.pressed && ourWindowActive_()) return;
+  if (event.pressed && !ourApplicationLostFocus_()) return;
   if (event.pressed)
     down_.insert({event.kind, event.value});
   else

@@ -30,16 +30,17 @@ class PortalBackend : public QObject, public DeliveryBackend {
 
  public:
   // `keymapText`: the desktop's keyboard map now (xkb text; empty when
-  // unknown: then only digits are typed). `ourWindowActive`: whether our
-  // window has the keyboard focus now.
+  // unknown: then only digits are typed). `ourApplicationLostFocus` tells
+  // whether none of our windows has the keyboard focus now.
   PortalBackend(QDBusConnection bus, RestoreTokenFile tokens,
-                std::function<std::string()> keymapText, std::function<bool()> ourWindowActive);
+                std::function<std::string()> keymapText,
+                std::function<bool()> ourApplicationLostFocus);
   ~PortalBackend() override;
 
   bool CanType() const override { return session_.Version() >= 1; }
-  DeliveryTarget ChooseTarget() override { return kFocusedApplication; }
+  DeliveryTarget ChooseTarget() override { return kFocusAfterUs; }
   Readiness GetReady() override;
-  bool TargetReady(DeliveryTarget) override { return !ourWindowActive_(); }
+  bool TargetReady(DeliveryTarget) override { return ourApplicationLostFocus_(); }
   // Wayland does not tell a client what is held while another has the focus.
   HeldInput Held() override { return HeldInput::Nothing; }
   PieceMethod MethodFor(const Keystroke& piece) override;
@@ -55,9 +56,6 @@ class PortalBackend : public QObject, public DeliveryBackend {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // The application that has the focus once ours has given it up.
-  static constexpr DeliveryTarget kFocusedApplication = 1;
-
   // A piece on its way: its events, one in flight at a time.
   struct Piece {
     std::vector<KeyEvent> events;
@@ -75,7 +73,7 @@ class PortalBackend : public QObject, public DeliveryBackend {
   std::string keymapText_;
   std::unique_ptr<KeyboardLayout> layout_;
   KeyboardState state_;
-  std::function<bool()> ourWindowActive_;
+  std::function<bool()> ourApplicationLostFocus_;
 
   std::unique_ptr<Piece> piece_;
   // Keys pressed and not yet released, to let go of when a row is given up.

@@ -16,13 +16,10 @@ namespace vexo::wayland {
 // Where the compositor lists the windows (sway does), the target is the
 // window that was active when ours was last activated, and it is ready when
 // it is the active window again: a window that takes the focus meanwhile, or
-// none at all, gets nothing. Elsewhere the target is whoever has the focus
-// after us, ready once our application has lost it.
+// none at all, gets nothing. Elsewhere the target is kFocusAfterUs, ready
+// once our application has lost the focus.
 class VirtualKeyboardBackend : public DeliveryBackend {
  public:
-  // The target where the compositor does not list the windows.
-  static constexpr DeliveryTarget kFocusAfterUs = ~DeliveryTarget{0};
-
   // `ourApplicationLostFocus` tells whether none of our windows has the
   // keyboard focus now.
   VirtualKeyboardBackend(std::unique_ptr<VirtualKeyboard> keyboard,

@@ -102,7 +102,7 @@ class PortalBackendTest : public ::testing::Test {
   portal::PortalBackend& Deliver(const char* layout = "us") {
     auto backend = std::make_unique<portal::PortalBackend>(
         *bus_, portal::RestoreTokenFile(TokenPath()),
-        [keymap = test::KeymapText(layout)] { return keymap; }, [] { return false; });
+        [keymap = test::KeymapText(layout)] { return keymap; }, [] { return true; });
     portal::PortalBackend& ours = *backend;
     delivery_ = std::make_unique<KeystrokeDelivery>(std::move(backend),
                                                     std::make_unique<test::RecordingHandOver>(told_),
