@@ -152,7 +152,7 @@ void VirtualKeyboard::OnWindowDone(zwlr_foreign_toplevel_handle_v1* handle) {
   Window* window = FindWindow(handle);
   if (window == nullptr) return;
   window->activated = window->activatedPending;
-  if (window->activated && window->appId != ourAppId_) lastOther_ = window->number;
+  if (window->activated && window->appId != ourAppId_) previous_.NoteOtherActive(window->number);
 }
 
 void VirtualKeyboard::OnWindowClosed(zwlr_foreign_toplevel_handle_v1* handle) {

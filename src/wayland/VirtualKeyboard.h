@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "keystrokes/PreviousWindow.h"
 #include "wayland/VirtualKeymap.h"
 
 struct wl_display;
@@ -52,8 +53,9 @@ class VirtualKeyboard {
   bool FollowsWindows() const { return toplevels_ != nullptr; }
   // The window with the keyboard focus, as last told; 0 when none.
   WindowNumber ActiveWindow() const;
-  // The last window active that is not ours; 0 while there has been none.
-  WindowNumber LastOtherWindow() const { return lastOther_; }
+  // Where the next row goes: every window active that is not ours is noted
+  // here as the compositor tells it.
+  PreviousWindow& Previous() { return previous_; }
 
   // Registry and toplevel callbacks.
   void OnGlobal(wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
@@ -79,7 +81,7 @@ class VirtualKeyboard {
   std::string ourAppId_;
   std::map<zwlr_foreign_toplevel_handle_v1*, Window> windows_;
   WindowNumber nextNumber_ = 1;
-  WindowNumber lastOther_ = 0;
+  PreviousWindow previous_;
 };
 
 }  // namespace vexo::wayland

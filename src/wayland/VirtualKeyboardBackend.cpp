@@ -11,12 +11,12 @@ VirtualKeyboardBackend::VirtualKeyboardBackend(std::unique_ptr<VirtualKeyboard> 
 void VirtualKeyboardBackend::NoteOurWindowActivated() {
   if (!keyboard_->FollowsWindows()) return;
   keyboard_->CatchUp();
-  target_ = keyboard_->LastOtherWindow();
+  keyboard_->Previous().NoteOurWindowActive();
 }
 
 DeliveryTarget VirtualKeyboardBackend::ChooseTarget() {
   if (!keyboard_->FollowsWindows()) return kFocusAfterUs;
-  return target_ != 0 ? target_ : keyboard_->LastOtherWindow();
+  return keyboard_->Previous().Target();
 }
 
 bool VirtualKeyboardBackend::TargetReady(DeliveryTarget target) {

@@ -49,7 +49,6 @@ class VirtualKeyboardBackend : public DeliveryBackend {
  private:
   std::unique_ptr<VirtualKeyboard> keyboard_;
   std::function<bool()> ourApplicationLostFocus_;
-  DeliveryTarget target_ = 0;
 };
 
 }  // namespace vexo::wayland

@@ -56,11 +56,11 @@ void X11Backend::NoteActiveWindow() {
   const WindowId active = x11_->ActiveWindow();
   if (active == 0) return;
   if (!NeverTheTarget(active)) {
-    lastOther_ = active;
+    previous_.NoteOtherActive(active);
   } else if (ourWindow_ && active == ourWindow_()) {
     // Our window became active. Qt does not report it when the focus comes
     // back soon after it left; the desktop does.
-    target_ = lastOther_;
+    previous_.NoteOurWindowActive();
   }
 }
 
@@ -68,7 +68,7 @@ void X11Backend::NoteOurWindowActivated() {
   // Catches up with changes whose events have not been read yet.
   ProcessEvents();
   NoteActiveWindow();
-  target_ = lastOther_;
+  previous_.NoteOurWindowActive();
   // libxdo reads the keyboard map when it connects, and the user may have
   // switched layouts since the last row: a fresh typer for the next row,
   // opened now rather than when every millisecond counts.
@@ -77,9 +77,7 @@ void X11Backend::NoteOurWindowActivated() {
 }
 
 DeliveryTarget X11Backend::ChooseTarget() {
-  // Our window always becomes active before a row is chosen in it; should
-  // the news of that be lost, the last application used is the best guess.
-  return target_ != 0 ? target_ : lastOther_;
+  return previous_.Target();
 }
 
 bool X11Backend::TargetReady(DeliveryTarget target) {

@@ -8,6 +8,7 @@
 
 #include "keystrokes/DeliveryBackend.h"
 #include "keystrokes/DeliveryTimer.h"
+#include "keystrokes/PreviousWindow.h"
 #include "x11/X11Session.h"
 #include "x11/XdoTyper.h"
 
@@ -69,8 +70,7 @@ class X11Backend : public DeliveryBackend {
   std::function<WindowId()> ourWindow_;
   std::unique_ptr<DeliveryTimer> restoreTimer_;
   std::unique_ptr<XdoTyper> typer_;
-  WindowId lastOther_ = 0;  // the last active window that is neither ours nor the shell's
-  WindowId target_ = 0;     // the one that was active when ours was last activated
+  PreviousWindow previous_;
   // The piece being typed: its characters without a key, once planned.
   bool keymapPlanned_ = false;
   std::u32string keyless_;
