@@ -1,13 +1,14 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "keystrokes/DeliveryBackend.h"
 
 namespace vexo {
 
 // Where no way to type exists on the desktop: every row goes to the clipboard
-// with the reason.
+// with the reason, before any step is tried.
 class ClipboardOnlyBackend : public DeliveryBackend {
  public:
   explicit ClipboardOnlyBackend(
@@ -19,9 +20,6 @@ class ClipboardOnlyBackend : public DeliveryBackend {
   Readiness GetReady() override { return Readiness::Unavailable(why_); }
   bool TargetReady(DeliveryTarget) override { return false; }
   HeldInput Held() override { return HeldInput::Nothing; }
-  StepResult TypeStep(DeliveryTarget, const Keystroke&, PieceMethod, PieceProgress&) override {
-    return StepResult::Failed(why_);
-  }
 
  private:
   std::string why_;

@@ -13,6 +13,8 @@ namespace vexo {
 // Why a row stopped when its window lost the focus in the middle of it (the
 // end of a sentence of the give-up line).
 inline constexpr char kFocusLost[] = "het venster verloor de focus";
+// Why a backend that cannot type a row in the way asked of it gave up.
+inline constexpr char kCannotType[] = "Vexo kon niet typen";
 
 // Where a row goes, as the backend names it (a window); 0 for none.
 using DeliveryTarget = uint64_t;
@@ -108,21 +110,26 @@ class DeliveryBackend {
   // once per row. False when that cannot be done (the row is given up).
   virtual bool ActivateTarget(DeliveryTarget /*target*/) { return true; }
 
-  // Types the piece, or part of it from `progress`, into the target, which was
-  // checked to be ready just before.
-  virtual StepResult TypeStep(DeliveryTarget target, const Keystroke& piece, PieceMethod method,
-                              PieceProgress& progress) = 0;
+  // A backend types in one of two ways, and overrides that one.
+  //
+  // Piece by piece: types the piece, or part of it from `progress`, into the
+  // target, which was checked to be ready just before. The delivery checks
+  // the target again before every step.
+  virtual StepResult TypeStep(DeliveryTarget /*target*/, const Keystroke& /*piece*/,
+                              PieceMethod /*method*/, PieceProgress& /*progress*/) {
+    return StepResult::Failed(kCannotType);
+  }
 
-  // A backend whose keys the desktop routes to whoever has the focus when it
-  // handles them, and that can hand it a whole row at once, types each row in
-  // one step (TypeRow instead of TypeStep): a target that reacts to the
-  // first key (a window it opens) then already has the rest. Checked to be
-  // ready just before; on failure `piecesDone` and `progress` say how far the
-  // row came.
+  // Whole rows: a backend whose keys the desktop routes to whoever has the
+  // focus when it handles them, and that can hand it a whole row at once,
+  // types each row in one step (TypeRow instead of TypeStep): a target that
+  // reacts to the first key (a window it opens) then already has the rest.
+  // Checked to be ready just before; on failure `piecesDone` and `progress`
+  // say how far the row came.
   virtual bool TypesWholeRows() const { return false; }
   virtual StepResult TypeRow(DeliveryTarget /*target*/, const KeystrokeSequence& /*pieces*/,
                              size_t& /*piecesDone*/, PieceProgress& /*progress*/) {
-    return StepResult::Failed("Vexo kon niet typen");
+    return StepResult::Failed(kCannotType);
   }
 
   // A row is given up in the middle: let go of every key that is down.

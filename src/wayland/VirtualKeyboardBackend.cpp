@@ -27,14 +27,6 @@ bool VirtualKeyboardBackend::TargetReady(DeliveryTarget target) {
   return keyboard_->ActiveWindow() == target;
 }
 
-StepResult VirtualKeyboardBackend::TypeStep(DeliveryTarget target, const Keystroke& piece,
-                                            PieceMethod /*method*/, PieceProgress& progress) {
-  size_t piecesDone = 0;
-  const StepResult result = TypeRow(target, {piece}, piecesDone, progress);
-  if (piecesDone == 1) progress.typed = piece.Length();
-  return result;
-}
-
 StepResult VirtualKeyboardBackend::TypeRow(DeliveryTarget /*target*/,
                                            const KeystrokeSequence& pieces, size_t& piecesDone,
                                            PieceProgress& progress) {
@@ -45,7 +37,7 @@ StepResult VirtualKeyboardBackend::TypeRow(DeliveryTarget /*target*/,
   // target reads the first. No look afterwards either: the target may well
   // open that window on the keys it got, and the row is whole in it.
   const std::string error = keyboard_->Type(PlanKeymapBatches(pieces));
-  if (!error.empty()) return StepResult::Failed("Vexo kon niet typen: " + error);
+  if (!error.empty()) return StepResult::Failed(std::string(kCannotType) + ": " + error);
   piecesDone = pieces.size();
   progress = {};
   return StepResult::Done();

@@ -37,9 +37,6 @@ class VirtualKeyboardBackend : public DeliveryBackend {
   // A client cannot read the keyboard while another has the focus; held
   // modifiers cannot change what the virtual keyboard's own keymap types.
   HeldInput Held() override { return HeldInput::Nothing; }
-  // A piece alone, as a row of one.
-  StepResult TypeStep(DeliveryTarget target, const Keystroke& piece, PieceMethod method,
-                      PieceProgress& progress) override;
   // The compositor routes each key to whoever has the focus when it handles
   // it: a row goes out as one burst, which it routes in one go.
   bool TypesWholeRows() const override { return true; }
