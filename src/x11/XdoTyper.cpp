@@ -16,7 +16,7 @@ namespace vexo::x11 {
 
 namespace {
 
-// No pause between the keys of one call, which holds the server meanwhile
+// No pause between the keys of one call, which grabs the server meanwhile
 // (the caller pauses between calls instead).
 constexpr useconds_t kKeyDelayMicroseconds = 0;
 
@@ -34,11 +34,11 @@ struct XdoTyper::Impl {
   using Outcome = XdoTyper::Outcome;
   std::unique_ptr<xdo_t, XdoFreer> xdo;
 
-  // Runs `send` with the server held and the focus checked in `window`,
+  // Runs `send` with the server grabbed and the focus checked in `window`,
   // and with Caps Lock unlocked, locking it again afterwards: libxdo clears
   // it with a key press but never sets it back.
   template <typename Send>
-  Outcome Held(uint64_t window, Send send) {
+  Outcome WithServerGrabbed(uint64_t window, Send send) {
     Display* display = xdo->xdpy;
     XGrabServer(display);
     if (!FocusIsWithin(display, DefaultRootWindow(display), static_cast<Window>(window))) {
@@ -73,13 +73,13 @@ XdoTyper::~XdoTyper() = default;
 
 XdoTyper::Outcome XdoTyper::Type(uint64_t window, std::u32string_view text) {
   const std::string utf8 = ToUtf8(text);
-  return impl_->Held(window, [&](xdo_t* xdo) {
+  return impl_->WithServerGrabbed(window, [&](xdo_t* xdo) {
     return xdo_enter_text_window(xdo, CURRENTWINDOW, utf8.c_str(), kKeyDelayMicroseconds);
   });
 }
 
 XdoTyper::Outcome XdoTyper::TypeTab(uint64_t window) {
-  return impl_->Held(window, [](xdo_t* xdo) {
+  return impl_->WithServerGrabbed(window, [](xdo_t* xdo) {
     return xdo_send_keysequence_window(xdo, CURRENTWINDOW, "Tab", kKeyDelayMicroseconds);
   });
 }

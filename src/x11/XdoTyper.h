@@ -22,8 +22,8 @@ class XdoTyper {
 
   // Types the characters themselves (never read as key names), or the Tab
   // key, into `window`, which must hold the input focus; every key is
-  // pressed and released. The server is held for the duration, so the focus
-  // cannot move halfway, and nothing is typed when it is elsewhere. Caps Lock
+  // pressed and released. The server is grabbed for the duration, so the
+  // focus cannot move halfway, and nothing is typed when it is elsewhere. Caps Lock
   // is unlocked for the duration and locked again afterwards, so it cannot
   // change what arrives. Characters missing from the keyboard map should have
   // been given keys first (X11Session::ExtendKeymap).
