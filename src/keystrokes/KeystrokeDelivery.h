@@ -35,7 +35,7 @@ class KeystrokeDelivery : public KeystrokeSender {
   KeystrokeDelivery& operator=(const KeystrokeDelivery&) = delete;
 
   bool CanType() const override { return backend_->CanType(); }
-  void RememberPreviousApplication() override { backend_->NoteOurWindowActivated(); }
+  void NoteOurWindowActivated() override { backend_->NoteOurWindowActivated(); }
   void Send(const KeystrokeSequence& keys) override;
 
   // Rows waiting or being typed.

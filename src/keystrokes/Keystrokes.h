@@ -55,7 +55,7 @@ class KeystrokeSender {
   // Our window has just become active, or is about to be brought back (Vexo
   // started again): the application that is or was active before it is where
   // the next row goes.
-  virtual void RememberPreviousApplication() = 0;
+  virtual void NoteOurWindowActivated() = 0;
 
   // Sends a row. Returns at once; delivery may happen later, once our window
   // has lost the focus. A row that cannot be typed is never dropped silently:

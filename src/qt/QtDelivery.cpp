@@ -20,7 +20,7 @@ class WatchedDelivery : public KeystrokeSender {
                      [read = std::move(events.read)] { read(); });
   }
   bool CanType() const override { return delivery_->CanType(); }
-  void RememberPreviousApplication() override { delivery_->RememberPreviousApplication(); }
+  void NoteOurWindowActivated() override { delivery_->NoteOurWindowActivated(); }
   void Send(const KeystrokeSequence& keys) override { delivery_->Send(keys); }
 
  private:

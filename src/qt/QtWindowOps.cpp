@@ -377,7 +377,7 @@ void QtWindowOps::BringBack() {
   // before our window takes its place: once it is active the desktop says only
   // that it is, and Qt may not report an activation at all when our window
   // lost the focus only a moment ago.
-  if (sender_ != nullptr) sender_->RememberPreviousApplication();
+  if (sender_ != nullptr) sender_->NoteOurWindowActivated();
   SetWindowState(WindowState::Normal);
   // A Wayland compositor gives the focus to a window that appears, not to one
   // that asks for it without an activation token: a window left open behind
@@ -445,7 +445,7 @@ void QtWindowOps::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange) ReportWindowChange();
   // The application the user comes from is where the next row goes.
   if (event->type() == QEvent::ActivationChange && isActiveWindow() && sender_ != nullptr)
-    sender_->RememberPreviousApplication();
+    sender_->NoteOurWindowActivated();
 }
 
 // --- System ----------------------------------------------------------------

@@ -136,7 +136,7 @@ void Win32WindowOps::SetKeystrokeSender(std::unique_ptr<KeystrokeSender> sender)
   sender_ = std::move(sender);
   // Giving Text1 the focus has already activated the window, before there
   // was a sender to tell.
-  if (sender_ != nullptr && GetActiveWindow() == window_) sender_->RememberPreviousApplication();
+  if (sender_ != nullptr && GetActiveWindow() == window_) sender_->NoteOurWindowActivated();
 }
 
 void Win32WindowOps::SetEvents(WindowEvents* events) {
@@ -661,7 +661,7 @@ LRESULT Win32WindowOps::HandleWindow(UINT message, WPARAM wParam, LPARAM lParam)
       if (LOWORD(wParam) == WA_INACTIVE) break;
       // The application the user comes from is where the next row goes.
       activatedFrom_ = reinterpret_cast<HWND>(lParam);
-      if (sender_ != nullptr) sender_->RememberPreviousApplication();
+      if (sender_ != nullptr) sender_->NoteOurWindowActivated();
       if (!HIWORD(wParam)) {  // not minimised: the focus goes back to a control
         const HWND focus = GetFocus();
         if (focus != text1_ && focus != list1_) SetFocus(text1_);

@@ -39,7 +39,7 @@ class InsertSends : public QObject {
     // As the lookup window does: the application used before ours is where
     // the row goes.
     if (watched == window_ && event->type() == QEvent::WindowActivate)
-      sender_->RememberPreviousApplication();
+      sender_->NoteOurWindowActivated();
     if (watched == window_ && event->type() == QEvent::KeyRelease &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Insert &&
         !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {

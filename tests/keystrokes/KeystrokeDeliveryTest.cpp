@@ -356,7 +356,7 @@ TEST(KeystrokeDelivery, OurWindowActivatedTellsTheBackend) {
   KeystrokeDelivery delivery(std::make_unique<RecordingDeliveryBackend>(script, log),
                              std::make_unique<RecordingHandOver>(log),
                              std::make_unique<FakeDeliveryTimer>(clock));
-  delivery.RememberPreviousApplication();
+  delivery.NoteOurWindowActivated();
   EXPECT_THAT(log, testing::ElementsAre("activated"));
 }
 

@@ -342,9 +342,9 @@ TEST_F(QtWindowOpsTest, BringingTheWindowBackNotesTheApplicationLeftFirst) {
   window.SetKeystrokeSender(std::make_unique<test::RecordingKeystrokeSender>(record));
   window.SetWindowState(WindowState::Minimized);
   QApplication::processEvents();
-  record.remembered = 0;
+  record.activations = 0;
   window.BringBack();
-  EXPECT_EQ(record.remembered, 1) << "before any event of the window's is handled";
+  EXPECT_EQ(record.activations, 1) << "before any event of the window's is handled";
   EXPECT_EQ(window.GetWindowState(), WindowState::Normal);
   EXPECT_TRUE(window.isVisible());
 }

@@ -12,7 +12,7 @@ class RecordingKeystrokeSender : public KeystrokeSender {
  public:
   struct Record {
     std::vector<KeystrokeSequence> sent;
-    int remembered = 0;
+    int activations = 0;  // our window was activated
   };
 
   // `record` outlives the sender, so a test can read it after handing the
@@ -21,7 +21,7 @@ class RecordingKeystrokeSender : public KeystrokeSender {
       : record_(record), canType_(canType) {}
 
   bool CanType() const override { return canType_; }
-  void RememberPreviousApplication() override { ++record_.remembered; }
+  void NoteOurWindowActivated() override { ++record_.activations; }
   void Send(const KeystrokeSequence& keys) override { record_.sent.push_back(keys); }
 
  private:
