@@ -75,30 +75,17 @@ class ListBox : public QListWidget {
 
 namespace {
 
-constexpr double kTwipsPerInch = 1440.0;
-
 bool IsControlLetter(const QKeyEvent& event) {
   const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
   return (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) &&
          event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z;
 }
 
-// A screen that reports no resolution is taken to have the usual 96 dpi.
-double TwipsPerPixel(double logicalDpi) {
-  return kTwipsPerInch / (logicalDpi > 0 ? logicalDpi : 96.0);
-}
-
 QRect PixelRect(const design::TwipRect& rect, double perPixelX, double perPixelY) {
-  return QRect(static_cast<int>(std::lround(rect.left / perPixelX)),
-               static_cast<int>(std::lround(rect.top / perPixelY)),
-               static_cast<int>(std::lround(rect.width / perPixelX)),
-               static_cast<int>(std::lround(rect.height / perPixelY)));
-}
-
-int ClampToInt(double pixels) {
-  if (std::isnan(pixels)) return 0;
-  constexpr double kLimit = 1 << 24;  // far beyond any screen; keeps lround defined
-  return static_cast<int>(std::lround(std::clamp(pixels, -kLimit, kLimit)));
+  return QRect(design::PixelsForTwips(rect.left, perPixelX),
+               design::PixelsForTwips(rect.top, perPixelY),
+               design::PixelsForTwips(rect.width, perPixelX),
+               design::PixelsForTwips(rect.height, perPixelY));
 }
 
 }  // namespace
@@ -199,19 +186,19 @@ QListWidget* QtWindowOps::List1() const {
 
 double QtWindowOps::TwipsPerPixelX() const {
   const QScreen* s = screen();
-  return TwipsPerPixel(s != nullptr ? s->logicalDotsPerInchX() : 0);
+  return design::TwipsPerPixel(s != nullptr ? s->logicalDotsPerInchX() : 0);
 }
 
 double QtWindowOps::TwipsPerPixelY() const {
   const QScreen* s = screen();
-  return TwipsPerPixel(s != nullptr ? s->logicalDotsPerInchY() : 0);
+  return design::TwipsPerPixel(s != nullptr ? s->logicalDotsPerInchY() : 0);
 }
 
 int QtWindowOps::PixelsX(double twips) const {
-  return ClampToInt(twips / TwipsPerPixelX());
+  return design::PixelsForTwips(twips, TwipsPerPixelX());
 }
 int QtWindowOps::PixelsY(double twips) const {
-  return ClampToInt(twips / TwipsPerPixelY());
+  return design::PixelsForTwips(twips, TwipsPerPixelY());
 }
 
 // --- Text1 -----------------------------------------------------------------
