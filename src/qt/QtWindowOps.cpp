@@ -391,12 +391,10 @@ void QtWindowOps::LearnFrame() {
 // resize handler has sprung the window back. Whole pixels that keep within
 // them: at most 4815 twips wide, at least 2000 twips high.
 void QtWindowOps::ApplySizeLimits() {
-  const auto maxOuterWidth =
-      static_cast<int>(std::floor(design::kMaxOuterWidth / TwipsPerPixelX() + 1e-9));
-  const auto minOuterHeight =
-      static_cast<int>(std::ceil(design::kMinOuterHeight / TwipsPerPixelY() - 1e-9));
-  setMaximumWidth(std::max(1, maxOuterWidth - frameExtra_.width()));
-  setMinimumHeight(std::max(0, minOuterHeight - frameExtra_.height()));
+  setMaximumWidth(
+      std::max(1, design::MaxOuterWidthPixels(TwipsPerPixelX()) - frameExtra_.width()));
+  setMinimumHeight(
+      std::max(0, design::MinOuterHeightPixels(TwipsPerPixelY()) - frameExtra_.height()));
 }
 
 // Runs Form_Resize once per real change of the outer size or the state. Qt

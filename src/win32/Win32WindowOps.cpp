@@ -652,8 +652,8 @@ LRESULT Win32WindowOps::HandleWindow(UINT message, WPARAM wParam, LPARAM lParam)
       // wide, at least 2000 twips high, in whole pixels within them.
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
       const double perPixel = TwipsPerPixel();
-      info->ptMaxTrackSize.x = static_cast<LONG>(std::floor(design::kMaxOuterWidth / perPixel + 1e-9));
-      info->ptMinTrackSize.y = static_cast<LONG>(std::ceil(design::kMinOuterHeight / perPixel - 1e-9));
+      info->ptMaxTrackSize.x = design::MaxOuterWidthPixels(perPixel);
+      info->ptMinTrackSize.y = design::MinOuterHeightPixels(perPixel);
       info->ptMinTrackSize.x = std::min(info->ptMinTrackSize.x, info->ptMaxTrackSize.x);
       return 0;
     }

@@ -89,6 +89,16 @@ int PixelsForTwips(double twips, double twipsPerPixel) {
   return static_cast<int>(std::lround(std::clamp(pixels, -kLimit, kLimit)));
 }
 
+// A hair of tolerance, so that a limit that is a whole number of pixels at
+// this resolution (4815 twips at 15 a pixel) is not lost to rounding.
+int MaxOuterWidthPixels(double twipsPerPixel) {
+  return static_cast<int>(std::floor(kMaxOuterWidth / twipsPerPixel + 1e-9));
+}
+
+int MinOuterHeightPixels(double twipsPerPixel) {
+  return static_cast<int>(std::ceil(kMinOuterHeight / twipsPerPixel - 1e-9));
+}
+
 const std::array<std::u32string, kInitialRowCount>& InitialRows(DataList list) {
   static const Rows complete = MakeInitialRows();
   static const Rows sample = MakeSampleRows();

@@ -39,6 +39,10 @@ int PixelsForTwips(double twips, double twipsPerPixel);
 
 inline constexpr double kMaxOuterWidth = 4815;
 inline constexpr double kMinOuterHeight = 2000;
+// The same limits in whole pixels that keep within them, for the frame the
+// user drags: the widest outer width, the lowest outer height.
+int MaxOuterWidthPixels(double twipsPerPixel);
+int MinOuterHeightPixels(double twipsPerPixel);
 inline constexpr double kListHeightMargin = 1110;  // outer height less list height
 inline constexpr double kTwipsPerRow = 105;        // fixed divisor of RowCapacity
 

@@ -68,5 +68,21 @@ TEST(Twips, PixelsAtTheScreensDensity) {
   EXPECT_EQ(PixelsForTwips(std::numeric_limits<double>::quiet_NaN(), 15.0), 0);
 }
 
+// The frame a user drags keeps within the limits in whole pixels, and a limit
+// that is a whole number of pixels is that number.
+TEST(Twips, SizeLimitsInWholePixelsWithinTheLimits) {
+  struct Case {
+    double twipsPerPixel;
+    int maxWidth;
+    int minHeight;
+  };
+  const Case cases[] = {{15.0, 321, 134}, {10.0, 481, 200}, {12.0, 401, 167}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.twipsPerPixel);
+    EXPECT_EQ(MaxOuterWidthPixels(c.twipsPerPixel), c.maxWidth);
+    EXPECT_EQ(MinOuterHeightPixels(c.twipsPerPixel), c.minHeight);
+  }
+}
+
 }  // namespace
 }  // namespace vexo::design
