@@ -33,6 +33,7 @@
 #include "qt/KeyCodes.h"
 #include "qt/QtText.h"
 #include "window/Form1Design.h"
+#include "window/KeyCodes.h"
 
 // The icon is compiled into this static library; its resource has to be
 // registered by name, and that cannot be done from inside a namespace.
@@ -566,9 +567,7 @@ bool QtWindowOps::eventFilter(QObject* watched, QEvent* event) {
 bool QtWindowOps::FilterCharacters(const QString& typed, QString& kept) {
   bool changed = false;
   for (char32_t c : typed.toUcs4()) {
-    // Delete carries a character in Qt but is no typed character in the
-    // window's sense; characters beyond 16 bits have no KeyAscii.
-    if (c == 0x7F || c > static_cast<char32_t>(std::numeric_limits<int16_t>::max())) {
+    if (!keys::HasKeyAscii(c)) {
       kept += QString::fromUcs4(&c, 1);
       continue;
     }

@@ -16,6 +16,7 @@
 #include "data/Win32Text.h"
 #include "win32/Win32Accessible.h"
 #include "window/Form1Design.h"
+#include "window/KeyCodes.h"
 
 namespace vexo {
 namespace {
@@ -561,10 +562,8 @@ bool Win32WindowOps::PreviewKey(HWND target, UINT message, WPARAM& wParam, LPARA
   if (message != WM_CHAR) return false;
   // Tab moves between the two controls and is no typed character.
   if (wParam == L'\t') return true;
-  // Delete (Ctrl+Backspace) is no typed character either; halves of a
-  // surrogate pair have no KeyAscii.
-  if (wParam == 0x7F || wParam > static_cast<WPARAM>(std::numeric_limits<int16_t>::max()))
-    return false;
+  // WM_CHAR carries one UTF-16 unit.
+  if (!keys::HasKeyAscii(static_cast<char32_t>(wParam))) return false;
   int16_t KeyAscii = static_cast<int16_t>(wParam);
   events_->Form_KeyPress(KeyAscii);
   if (ended_ || KeyAscii <= 0) return true;  // the handler discarded the character

@@ -14,4 +14,13 @@ inline constexpr int16_t kInsert = 45;
 // key for loading postcode lists.
 inline constexpr int16_t kCtrlO = 15;
 
+// Whether a typed character goes through Form_KeyPress as its KeyAscii.
+// Delete, which toolkits deliver as a character (Ctrl+Backspace on Windows),
+// is no typed character in the window's sense, and a KeyAscii is 16 bits and
+// signed: characters beyond (and UTF-16's surrogate halves) have none. Those
+// reach the entry as they are.
+constexpr bool HasKeyAscii(char32_t ch) {
+  return ch != 0x7F && ch <= 0x7FFF;
+}
+
 }  // namespace vexo::keys

@@ -158,5 +158,21 @@ TEST(Form1KeysTest, RowsOfTheDataFileAreSentLiterallyWithoutTheirControlCharacte
   }
 }
 
+// Which typed characters both toolkits hand to Form_KeyPress; the others go
+// to the entry untouched.
+TEST(Form1KeysTest, TypedCharactersWithAKeyAscii) {
+  struct Case {
+    char32_t ch;
+    bool keyAscii;
+  };
+  const Case cases[] = {
+      {U'a', true},      {U'é', true},      {keys::kCtrlO, true}, {keys::kEscape, true},
+      {0x7E, true},      {0x7F, false},     {0x80, true},         {0x7FFF, true},
+      {0x8000, false},   {0xD83D, false},   {0xFFFD, false},      {U'😀', false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(keys::HasKeyAscii(c.ch), c.keyAscii) << static_cast<uint32_t>(c.ch);
+}
+
 }  // namespace
 }  // namespace vexo::test
