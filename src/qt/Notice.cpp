@@ -4,14 +4,13 @@
 #include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QScreen>
-#include <chrono>
 #include <cstdio>
+
+#include "window/Form1Design.h"
 
 namespace vexo {
 namespace {
 
-// How long a notice stays on the screen.
-constexpr std::chrono::milliseconds kNoticeDuration{6000};
 // Distance of a notice from the bottom of the screen, in pixels.
 constexpr int kNoticeMargin = 48;
 
@@ -75,7 +74,7 @@ void Notice::Show(const QString& line) {
   }
   label_->show();
   Announce(*label_, line);
-  hideTimer_.start(kNoticeDuration);
+  hideTimer_.start(design::kNoticeDuration);
 }
 
 }  // namespace vexo

@@ -3,13 +3,13 @@
 #include <oleacc.h>
 
 #include "win32/Win32Accessible.h"
+#include "window/Form1Design.h"
 
 namespace vexo {
 namespace {
 
 constexpr wchar_t kNoticeClass[] = L"VexoNotice";
 constexpr UINT_PTR kHideTimer = 1;
-constexpr UINT kHideAfterMs = 6000;
 
 }  // namespace
 
@@ -59,7 +59,7 @@ void Win32Notice::Show(const std::wstring& text) {
                height, SWP_NOACTIVATE);
   ShowWindow(window_, SW_SHOWNOACTIVATE);
   InvalidateRect(window_, nullptr, TRUE);
-  SetTimer(window_, kHideTimer, kHideAfterMs, nullptr);
+  SetTimer(window_, kHideTimer, static_cast<UINT>(design::kNoticeDuration.count()), nullptr);
   // The notice takes no focus, so a screen reader would never come to it:
   // an alert is what it reads out as soon as it appears.
   NotifyWinEvent(EVENT_SYSTEM_ALERT, window_, OBJID_CLIENT, CHILDID_SELF);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <string>
 
 // How the window looks when it is created: everything the toolkit backend needs
-// to build it, in twips from the client area's top-left corner.
+// to build it, in twips from the client area's top-left corner; and the
+// notice that says why a row went to the clipboard.
 namespace vexo::design {
 
 struct TwipRect {
@@ -54,6 +56,10 @@ inline constexpr size_t kNoticeRowWidth = 45;
 // list's scroll bar.
 inline constexpr size_t kStatusRowWidth = 38;
 inline constexpr int kHelpRowCount = 6;  // the notice follows them
+
+// How long the notice (the one line when Vexo could not type a row) stays on
+// the screen, unless clicked away.
+inline constexpr std::chrono::milliseconds kNoticeDuration{6000};
 
 // Which data file the window reads: the notice says when it is only the sample
 // that ships with the program, and how to install the complete list.
