@@ -62,12 +62,4 @@ int16_t VirtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers) {
   }
 }
 
-int16_t ShiftState(Qt::KeyboardModifiers modifiers) {
-  int16_t state = 0;
-  if (modifiers.testFlag(Qt::ShiftModifier)) state |= 1;
-  if (modifiers.testFlag(Qt::ControlModifier)) state |= 2;
-  if (modifiers.testFlag(Qt::AltModifier)) state |= 4;
-  return state;
-}
-
 }  // namespace vexo

@@ -45,14 +45,6 @@ std::wstring WindowText(HWND hwnd) {
   return text;
 }
 
-int16_t ShiftMask() {
-  int16_t shift = 0;
-  if (GetKeyState(VK_SHIFT) < 0) shift |= 1;
-  if (GetKeyState(VK_CONTROL) < 0) shift |= 2;
-  if (GetKeyState(VK_MENU) < 0) shift |= 4;
-  return shift;
-}
-
 // The entry's text as UTF-16 units, for counting characters in it.
 std::u16string Units(const std::wstring& text) {
   return std::u16string(text.begin(), text.end());
@@ -556,7 +548,7 @@ bool Win32WindowOps::PreviewKey(HWND target, UINT message, WPARAM& wParam, LPARA
   if (ended_) return true;
   if (events_ == nullptr) return false;
   if (message == WM_KEYUP || message == WM_SYSKEYUP) {
-    events_->Form_KeyUp(static_cast<int16_t>(wParam & 0xFF), ShiftMask());
+    events_->Form_KeyUp(static_cast<int16_t>(wParam & 0xFF));
     return ended_;
   }
   if (message != WM_CHAR) return false;
