@@ -14,7 +14,7 @@
 
 #include "FuzzCheck.h"
 #include "WellFormed.h"
-#include "builder/ListFileBuild.h"
+#include "builder/ListFileCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vexo;

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-// Building a postcode list file from postcode lists (bpost's CSV editions or the
-// project's own CSV), and checking any list file. Shared by vexo-mklst, the
-// tests, the benchmarks and the fuzz targets.
+// Building a postcode list file from postcode lists (bpost's workbooks and CSV
+// editions, or the project's own CSV). Shared by the window, vexo-mklst, the
+// tests, the benchmarks and the fuzz targets; ListFileCheck.h checks the
+// result.
 namespace vexo::builder {
 
 // A bad input: the message names the file and the line ("file:line: reason").
@@ -46,28 +46,5 @@ BuildResult BuildListFileFromPaths(const std::vector<std::string>& paths,
 
 // The whole content of an ordinary file; throws UnreadableInput.
 std::string ReadInputFile(const std::string& path);
-
-struct CheckReport {
-  bool sound = false;
-  std::vector<std::string> problems;  // each with the position it concerns
-  int records = 0;
-  int sections = 0;
-  int largestSectionRecords = 0;
-  int largestSectionKey = 0;
-  int postcodes = 0;
-  // The largest section that a postcode search scans (keys named by the key table).
-  int largestPostcodeSectionRecords = 0;
-  int largestPostcodeSectionKey = 0;
-  bool sample = false;  // carries the sample's mark after the section table
-  // Records read from the file plus records gone over by each later pass: the
-  // check's work, which grows with the file and not with the keys that share
-  // its sections (the tests hold it to that).
-  int64_t recordVisits = 0;
-};
-
-CheckReport CheckListFile(const std::string& bytes);
-
-// A section key as messages name it: 'A' to 'Z' for a letter section, else its number.
-std::string SectionKeyName(int key);
 
 }  // namespace vexo::builder

@@ -1,3 +1,5 @@
+#include "builder/ListFileCheck.h"
+
 #include <algorithm>
 #include <array>
 #include <bitset>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "builder/Collation.h"
-#include "builder/ListFileBuild.h"
 #include "data/Cp1252.h"
 #include "data/ListFileFormat.h"
 #include "data/Utf8.h"

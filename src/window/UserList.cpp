@@ -4,6 +4,7 @@
 
 #include "builder/AtomicFile.h"
 #include "builder/ListFileBuild.h"
+#include "builder/ListFileCheck.h"
 #include "data/DataFilePlaces.h"
 #include "data/File.h"
 #include "data/Utf8.h"

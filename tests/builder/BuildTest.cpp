@@ -6,6 +6,7 @@
 #include "BuiltList.h"
 #include "builder/Collation.h"
 #include "builder/ListFileBuild.h"
+#include "builder/ListFileCheck.h"
 #include "data/ListFileFormat.h"
 
 namespace vexo::builder {

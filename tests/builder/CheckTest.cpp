@@ -5,6 +5,7 @@
 #include <random>
 
 #include "builder/ListFileBuild.h"
+#include "builder/ListFileCheck.h"
 #include "support/CrowdedList.h"
 #include "support/ListFileBuilder.h"
 

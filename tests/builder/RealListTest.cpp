@@ -12,6 +12,7 @@
 #include "BuiltList.h"
 #include "builder/Collation.h"
 #include "builder/ListFileBuild.h"
+#include "builder/ListFileCheck.h"
 #include "data/Utf8.h"
 
 namespace vexo::builder {

@@ -12,6 +12,7 @@
 
 #include "builder/Collation.h"
 #include "builder/ListFileBuild.h"
+#include "builder/ListFileCheck.h"
 #include "data/ListFileFormat.h"
 #include "data/ListFileReader.h"
 #include "data/MemoryFile.h"

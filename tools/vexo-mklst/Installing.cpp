@@ -8,6 +8,7 @@
 #include "ListSummary.h"
 #include "TerminalText.h"
 #include "builder/AtomicFile.h"
+#include "builder/ListFileCheck.h"
 
 namespace vexo::tools {
 namespace {

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "builder/ListFileBuild.h"
+#include "builder/ListFileCheck.h"
 
 // What vexo-mklst says about a list file, in Dutch.
 namespace vexo::tools {

@@ -14,6 +14,7 @@
 #include "Installing.h"
 #include "ListSummary.h"
 #include "TerminalText.h"
+#include "builder/ListFileCheck.h"
 
 namespace {
 
