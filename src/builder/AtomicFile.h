@@ -18,7 +18,6 @@ class AtomicWriteError : public std::runtime_error {
   };
   AtomicWriteError(const std::string& what, Kind kind) : std::runtime_error(what), kind_(kind) {}
   Kind Why() const { return kind_; }
-  bool Denied() const { return kind_ == Kind::Denied; }
 
  private:
   Kind kind_;

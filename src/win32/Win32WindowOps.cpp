@@ -544,7 +544,7 @@ LRESULT Win32WindowOps::CallControl(HWND control, UINT message, WPARAM wParam, L
 
 // Key preview: the window's handlers see each typed character (WM_CHAR) and
 // each released key (WM_KEYUP) before the control does.
-bool Win32WindowOps::PreviewKey(HWND target, UINT message, WPARAM& wParam, LPARAM) {
+bool Win32WindowOps::PreviewKey(UINT message, WPARAM& wParam) {
   if (ended_) return true;
   if (events_ == nullptr) return false;
   if (message == WM_KEYUP || message == WM_SYSKEYUP) {
@@ -560,7 +560,6 @@ bool Win32WindowOps::PreviewKey(HWND target, UINT message, WPARAM& wParam, LPARA
   events_->Form_KeyPress(KeyAscii);
   if (ended_ || KeyAscii <= 0) return true;  // the handler discarded the character
   wParam = static_cast<WPARAM>(KeyAscii);
-  (void)target;
   return false;
 }
 
@@ -575,7 +574,7 @@ LRESULT Win32WindowOps::HandleControl(HWND control, UINT message, WPARAM wParam,
     case WM_CHAR:
     case WM_KEYUP:
     case WM_SYSKEYUP:
-      if (PreviewKey(control, message, wParam, lParam)) return 0;
+      if (PreviewKey(message, wParam)) return 0;
       break;
     case WM_MOUSEMOVE:
       if (control == text1_) EnsureTooltip();
@@ -671,7 +670,7 @@ LRESULT Win32WindowOps::HandleWindow(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYUP:
     case WM_SYSKEYUP:
       // Keys reach the bare window only when no control has the focus.
-      if (PreviewKey(window_, message, wParam, lParam)) return 0;
+      if (PreviewKey(message, wParam)) return 0;
       break;
     case WM_CLOSE:
       EndProgram();

@@ -117,7 +117,7 @@ class Win32WindowOps : public WindowOps {
   LRESULT HandleControl(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
   // Key preview shared by the controls and the bare window; true when the
   // message has been dealt with and the control must not see it.
-  bool PreviewKey(HWND target, UINT message, WPARAM& wParam, LPARAM lParam);
+  bool PreviewKey(UINT message, WPARAM& wParam);
 
   int Pixels(double twips) const;
   SIZE OuterPixels() const;
