@@ -21,11 +21,12 @@ namespace vexo {
 //
 // Rows are typed one after another, each whole: a row waits until its target
 // is active and focused again and the user has let go of every key
-// (DecideDelivery), then goes in piece by piece (postcode, Tab, name), the
-// target checked before every step. A row that cannot be typed whole is
-// given up: whatever it had typed stays, nothing more goes anywhere, and it
-// and every row waiting behind it go to the clipboard with one line that says
-// why and what was typed already.
+// (DecideDelivery), then goes in step by step (TypeStep: postcode, Tab, name,
+// a piece in one or more steps), the target checked before every step; or,
+// where the backend types whole rows, in one step (TypeRow), checked just
+// before. A row that cannot be typed whole is given up: whatever it had typed
+// stays, nothing more goes anywhere, and it and every row waiting behind it
+// go to the clipboard with one line that says why and what was typed already.
 class KeystrokeDelivery : public KeystrokeSender {
  public:
   KeystrokeDelivery(std::unique_ptr<DeliveryBackend> backend, std::unique_ptr<HandOver> handOver,
@@ -51,8 +52,8 @@ class KeystrokeDelivery : public KeystrokeSender {
 
   void Poll();
   void StartWaiting();
-  // Steps through the head row while the target stays ready; false when the
-  // row was given up.
+  // Types the head row: step after step while the target stays ready, or as
+  // a whole row; gives it up when the target is lost or typing fails.
   void TypeHead();
   void TypeWholeHead();
   void FinishHead();
