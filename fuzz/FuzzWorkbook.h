@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
 
 #include "FuzzCheck.h"
 #include "workbook/Sheet.h"

@@ -1,7 +1,6 @@
 #include "builder/Csv.h"
 
 #include <array>
-#include <utility>
 
 namespace vexo::builder {
 namespace {

@@ -1,7 +1,6 @@
 #include "builder/ListFileBuild.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <map>
 #include <optional>

@@ -1,6 +1,5 @@
 #include "keystrokes/GiveUpLine.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "data/Utf8.h"

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <string>
 
-#include "keystrokes/DeliveryBackend.h"
 #include "keystrokes/Keystrokes.h"
 
 namespace vexo {

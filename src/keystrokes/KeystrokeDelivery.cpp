@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "keystrokes/GiveUpLine.h"
 #include "keystrokes/RowKeystrokes.h"
 
 namespace vexo {

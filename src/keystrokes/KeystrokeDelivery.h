@@ -10,7 +10,6 @@
 #include "keystrokes/DeliveryBackend.h"
 #include "keystrokes/DeliveryDecision.h"
 #include "keystrokes/DeliveryTimer.h"
-#include "keystrokes/GiveUpLine.h"
 #include "keystrokes/HandOver.h"
 #include "keystrokes/Keystrokes.h"
 

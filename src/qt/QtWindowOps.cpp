@@ -25,7 +25,6 @@
 #include <QScrollBar>
 #include <QWindow>
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <string>
 

@@ -1,7 +1,6 @@
 #include "search/NamePattern.h"
 
 #include <string_view>
-#include <vector>
 
 #include "data/VexoError.h"
 #include "data/CaseMapping.h"

@@ -1,6 +1,5 @@
 #include "wayland/VirtualKeymap.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "keystrokes/Keysyms.h"

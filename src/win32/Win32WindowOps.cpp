@@ -5,7 +5,6 @@
 #include <shellapi.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cwchar>
 #include <limits>
 #include <string>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "workbook/Excerpt.h"
 #include "workbook/Sheet.h"
 
 namespace vexo::workbook {

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "workbook/Excerpt.h"
 
 // A small pull reader for the XML parts of a workbook: enough XML for what
 // spreadsheet programs write, and nothing that lets a document grow itself.

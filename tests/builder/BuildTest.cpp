@@ -1,10 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "BuiltList.h"
-#include "builder/Collation.h"
 #include "builder/ListFileBuild.h"
 #include "builder/ListFileCheck.h"
 #include "data/ListFileFormat.h"

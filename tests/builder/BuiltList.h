@@ -5,7 +5,6 @@
 
 #include "data/ListFileReader.h"
 #include "data/Utf8.h"
-#include "data/VexoError.h"
 #include "search/Lookup.h"
 #include "search/VectorResultList.h"
 #include "support/TempDir.h"

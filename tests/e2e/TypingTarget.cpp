@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QSaveFile>
 #include <memory>
-#include <string>
 
 #include "ActivateWindow.h"
 

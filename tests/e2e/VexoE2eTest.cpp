@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <thread>
 
 #include "E2eFixture.h"
 #include "support/ListFileBuilder.h"

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
 
 #include "data/Cp1252.h"
 #include "keystrokes/Keysyms.h"

@@ -13,7 +13,6 @@
 #include "data/CaseMapping.h"
 #include "search/Lookup.h"
 #include "search/QueryRun.h"
-#include "search/VectorResultList.h"
 #include "support/TempDir.h"
 
 namespace vexo {

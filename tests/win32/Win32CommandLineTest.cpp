@@ -12,7 +12,6 @@
 #include "data/File.h"
 #include "data/Win32Text.h"
 #include "win32/Win32CommandLine.h"
-#include "win32/Win32WindowOps.h"
 
 #ifndef VEXO_TEST_VERSION
 #error "VEXO_TEST_VERSION must name the project's version"

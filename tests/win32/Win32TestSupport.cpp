@@ -1,7 +1,6 @@
 #include "Win32TestSupport.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace vexo::test {
 

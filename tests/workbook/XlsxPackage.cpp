@@ -1,6 +1,5 @@
 #include "XlsxPackage.h"
 
-#include <algorithm>
 
 namespace vexo::workbook::test {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "workbook/Sheet.h"
+#include "workbook/Excerpt.h"
 #include "workbook/XmlReader.h"
 
 namespace vexo::workbook {

@@ -1,7 +1,6 @@
 // vexo-query: the postcode lookup for scripts and terminals.
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <cstdio>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
