@@ -1,6 +1,13 @@
+// The one table of Windows-1252 letter pairs: searching lower-cases with it,
+// and typing on X11 gives a missing letter a key shared with its other case.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <utility>
+
 #include "data/CaseMapping.h"
+#include "data/Cp1252.h"
 
 namespace vexo {
 namespace {
@@ -27,6 +34,19 @@ TEST(CaseMapping, NonLettersAndLettersOutsideTheCodePageStay) {
     EXPECT_EQ(ToLower1252(ch), ch) << std::hex << uint32_t{ch};
     EXPECT_EQ(ToUpper1252(ch), ch) << std::hex << uint32_t{ch};
   }
+}
+
+TEST(CaseMapping, CasePartnersPairTheLettersOfWindows1252) {
+  for (int byte = 0; byte <= 0xFF; ++byte) {
+    const char32_t ch = DecodeCp1252(static_cast<uint8_t>(byte));
+    if (const char32_t partner = CasePartner1252(ch)) {
+      EXPECT_EQ(CasePartner1252(partner), ch) << std::hex << uint32_t{ch};
+    }
+  }
+  EXPECT_EQ(CasePartner1252(U'é'), U'É');
+  EXPECT_EQ(CasePartner1252(U'Ÿ'), U'ÿ');
+  EXPECT_EQ(CasePartner1252(U'œ'), U'Œ');
+  for (char32_t caseless : std::u32string(U"×÷ßµ€1 ")) EXPECT_EQ(CasePartner1252(caseless), 0u);
 }
 
 TEST(CaseMapping, LowersAWholeText) {
