@@ -66,7 +66,7 @@ struct BadBuild {
   std::string message;
 };
 
-TEST(BuilderMklstTool, BadInputWritesNothingAndSaysWhy) {
+TEST(VexoMklst, BadInputWritesNothingAndSaysWhy) {
   const std::vector<BadBuild> cases = {
       {"postcode of five digits",
        {{"in.csv", "1000,BRUXELLES\n12345,X\n"}},
@@ -117,7 +117,7 @@ TEST(BuilderMklstTool, BadInputWritesNothingAndSaysWhy) {
   }
 }
 
-TEST(BuilderMklstTool, AFailedBuildKeepsTheOldFile) {
+TEST(VexoMklst, AFailedBuildKeepsTheOldFile) {
   TempDir dir;
   dir.Write("old.lst", "the old data file");
   dir.Write("bad.csv", "1000,A\n1000,\"B\n");
@@ -136,7 +136,7 @@ TEST(BuilderMklstTool, AFailedBuildKeepsTheOldFile) {
   EXPECT_EQ(Entries(dir.Path()), expected);
 }
 
-TEST(BuilderMklstTool, BuildsReadableFilesAndChecksThem) {
+TEST(VexoMklst, BuildsReadableFilesAndChecksThem) {
   TempDir dir;
   const std::string fr = "1000,BRUXELLES,Non,Bruxelles\n0612,Saint-Nicolas,,\n";
   const std::string nl = "Postcode;Plaatsnaam\n1000;BRUSSEL\n";
@@ -165,7 +165,7 @@ TEST(BuilderMklstTool, BuildsReadableFilesAndChecksThem) {
   EXPECT_THAT(check.out, HasSubstr("Vexo.lst: in orde"));
 }
 
-TEST(BuilderMklstTool, CheckReportsProblemsAndUsageErrors) {
+TEST(VexoMklst, CheckReportsProblemsAndUsageErrors) {
   TempDir dir;
   dir.Write("in.csv", "1000,BRUXELLES\n");
   ASSERT_EQ(Mklst(dir.Path(), "-o good.lst in.csv").status, 0);
@@ -219,7 +219,7 @@ bool ShowsNoControls(const std::string& text) {
 
 // Names from a CSV or a list file, and file names, are quoted in messages with
 // their control characters escaped, on stderr and on stdout.
-TEST(BuilderMklstTool, MessagesShowControlCharactersAsEscapes) {
+TEST(VexoMklst, MessagesShowControlCharactersAsEscapes) {
   TempDir dir;
   dir.Write("esc.csv", "1000,A\x1b[2J\n");
   dir.Write("c1.csv", "1000,B\xC2\x9B" "2J\n");
@@ -252,7 +252,7 @@ TEST(BuilderMklstTool, MessagesShowControlCharactersAsEscapes) {
 }
 
 // --sample marks the list as the shipped sample; --check and --install say so.
-TEST(BuilderMklstTool, MarksTheSampleList) {
+TEST(VexoMklst, MarksTheSampleList) {
   TempDir dir;
   dir.Write("in.csv", "1000,BRUXELLES\n");
   ASSERT_EQ(Mklst(dir.Path(), "--sample -o sample.lst in.csv").status, 0);
@@ -268,14 +268,14 @@ TEST(BuilderMklstTool, MarksTheSampleList) {
   EXPECT_THAT(sample.out, HasSubstr("sample.lst: voorbeeldlijst\nsample.lst: in orde\n"));
 }
 
-TEST(BuilderMklstTool, ShipsTheSampleBesideTheExecutables) {
+TEST(VexoMklst, ShipsTheSampleBesideTheExecutables) {
   const auto shipped = std::filesystem::path(VEXO_BIN_DIR) / "Vexo.lst";
   ASSERT_TRUE(std::filesystem::is_regular_file(shipped));
   EXPECT_EQ(ReadInputFile(shipped.string()),
             BuildListFileFromPaths({VEXO_SAMPLE_CSV}, {.sample = true}).bytes);
 }
 
-TEST(BuilderMklstTool, HelpAndVersionInDutch) {
+TEST(VexoMklst, HelpAndVersionInDutch) {
   TempDir dir;
   for (const std::string args : {"-h", "--help", "--check x.lst --help", "-o x.lst -h in.csv"}) {
     const ToolRun run = Mklst(dir.Path(), args);
@@ -298,7 +298,7 @@ TEST(BuilderMklstTool, HelpAndVersionInDutch) {
   EXPECT_EQ(version.out, "vexo-mklst " VEXO_VERSION "\n");
 }
 
-TEST(BuilderMklstTool, UsageErrorsInDutch) {
+TEST(VexoMklst, UsageErrorsInDutch) {
   TempDir dir;
   dir.Write("in.csv", "1000,A\n");
   const std::vector<std::pair<std::string, std::string>> cases = {
