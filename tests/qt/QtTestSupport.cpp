@@ -8,18 +8,6 @@
 #include <QtTest/QTest>
 #include <memory>
 
-#include "data/Utf8.h"
-
-namespace vexo {
-void PrintTo(const Keystroke& key, std::ostream* out) {
-  if (key.IsTab()) {
-    *out << "{Tab}";
-  } else {
-    *out << '"' << ToUtf8(key.Characters()) << '"';
-  }
-}
-}  // namespace vexo
-
 namespace vexo::test {
 namespace {
 

@@ -5,19 +5,11 @@
 #include <QStringList>
 #include <QWidget>
 #include <Qt>
-#include <ostream>
-#include <string>
-#include <vector>
 
+#include "support/KeystrokePrinting.h"
 #include "support/RecordingKeystrokeSender.h"
-#include "keystrokes/Keystrokes.h"
 
 class QListWidget;
-
-namespace vexo {
-// Readable keystrokes in test failures.
-void PrintTo(const Keystroke& key, std::ostream* out);
-}  // namespace vexo
 
 namespace vexo::test {
 

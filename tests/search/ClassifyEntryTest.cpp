@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "SampleList.h"
+#include "SearchTestList.h"
 #include "data/Utf8.h"
 #include "data/VexoError.h"
 #include "search/ClassifyEntry.h"
@@ -23,7 +23,7 @@ struct ClassifyCase {
 };
 
 TEST(ClassifyEntry, OutcomesInTheirOrder) {
-  test::OpenList list(test::SampleList());
+  test::OpenList list(test::SearchTestList());
   const ClassifyCase cases[] = {
       {U"3", EntryKind::IncompleteNumber},
       {U"30", EntryKind::IncompleteNumber},
@@ -64,7 +64,7 @@ TEST(ClassifyEntry, OutcomesInTheirOrder) {
 }
 
 TEST(ClassifyEntry, FailuresReachTheCaller) {
-  test::OpenList list(test::SampleList());
+  test::OpenList list(test::SearchTestList());
   // Positions below 1, values beyond 32 bits, a number that only the Dutch
   // separators make one (1,00 is 1: position -998).
   const std::pair<std::u32string, const NumberFormat*> cases[] = {
@@ -76,7 +76,7 @@ TEST(ClassifyEntry, FailuresReachTheCaller) {
 }
 
 TEST(ClassifyEntry, NameLengthMustFitSixteenBits) {
-  test::OpenList list(test::SampleList());
+  test::OpenList list(test::SearchTestList());
   const EntryOutcome longest = ClassifyEntry(std::u32string(32767, U'b'), list.reader, kC);
   EXPECT_EQ(longest.kind, EntryKind::NameQuery);
   EXPECT_EQ(longest.MatchLength, 32767);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "SampleList.h"
+#include "SearchTestList.h"
 #include "data/Utf8.h"
 #include "search/Lookup.h"
 #include "search/VectorResultList.h"
@@ -31,7 +31,7 @@ struct LookupCase {
 };
 
 TEST(LookUpEntry, EveryKindOfEntry) {
-  test::OpenList file(test::SampleList());
+  test::OpenList file(test::SearchTestList());
   const LookupCase cases[] = {
       {U"100", LookupResult::Nothing, "", {"kept"}},
       {U"", LookupResult::Cleared, "", {}},
@@ -72,7 +72,7 @@ TEST(LookUpEntry, EveryKindOfEntry) {
 }
 
 TEST(LookUpEntry, WhatHappensToAPendingScan) {
-  test::OpenList file(test::SampleList());
+  test::OpenList file(test::SearchTestList());
   const NumberFormat& f = kC;
   SearchState state;
   state.RowCapacity = 1;
@@ -105,7 +105,7 @@ TEST(LookUpEntry, WhatHappensToAPendingScan) {
 }
 
 TEST(LookUpEntry, SeesTheFileAsItIsAtEachSearch) {
-  test::OpenList file(test::SampleList());
+  test::OpenList file(test::SearchTestList());
   SearchState state;
   state.RowCapacity = 20;
   VectorResultList list;

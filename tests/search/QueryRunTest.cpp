@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "SampleList.h"
+#include "SearchTestList.h"
 #include "search/QueryRun.h"
 
 namespace vexo {
@@ -40,7 +40,7 @@ TEST(RunQuery, BatchesAsRequested) {
 }
 
 TEST(RunQuery, NoRowCapacityRejectsLikeTheWindow) {
-  test::OpenList file(test::SampleList());
+  test::OpenList file(test::SearchTestList());
   const QueryRun run = RunQuery(U"bru", file.reader, kC, {0, 5});
   EXPECT_EQ(run.outcome.result, LookupResult::Rejected);
   EXPECT_TRUE(run.rows.empty());

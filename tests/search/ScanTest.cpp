@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "SampleList.h"
+#include "SearchTestList.h"
 #include "data/Utf8.h"
 #include "data/VexoError.h"
 #include "search/NamePattern.h"
@@ -32,7 +32,7 @@ std::vector<std::string> Rows(const VectorResultList& list) {
 using Strings = std::vector<std::string>;
 
 TEST(Scan, FirstBatchThenContinuationInFileOrder) {
-  test::OpenList file(test::SampleList());
+  test::OpenList file(test::SearchTestList());
   SearchState state = NameSearch(U"Bru", 2);
   VectorResultList list;
   list.Append(U"left over from before");
@@ -50,7 +50,7 @@ TEST(Scan, FirstBatchThenContinuationInFileOrder) {
 }
 
 TEST(Scan, AccentsOfTheRecordMatchPlainVowels) {
-  test::OpenList file(test::SampleList());
+  test::OpenList file(test::SearchTestList());
   VectorResultList list;
   SearchState state = NameSearch(U"eca", 20);
   StartSearch(state, file.reader, list, 'E');
@@ -93,7 +93,7 @@ TEST(Scan, SectionThatEndsWithTheFile) {
 }
 
 TEST(Scan, NothingListedFailsOnTheSelection) {
-  test::OpenList file(test::SampleList());
+  test::OpenList file(test::SearchTestList());
   VectorResultList list;
   SearchState empty = NameSearch(U"q", 20);  // section Q holds no records
   EXPECT_THROW(StartSearch(empty, file.reader, list, 'Q'), VexoError);
@@ -148,7 +148,7 @@ TEST(Scan, ContinuationsAppendUpTo1000MinusRowCapacity) {
 TEST(Scan, BrokenSectionOffsetsFailCleanly) {
   for (const int32_t offset : {std::numeric_limits<int32_t>::max(), -5, -1,
                                std::numeric_limits<int32_t>::min(), 2'000'000'000}) {
-    test::OpenList file(test::SampleList().SectionOffset('B', offset));
+    test::OpenList file(test::SearchTestList().SectionOffset('B', offset));
     SearchState state = NameSearch(U"b", 20);
     VectorResultList list;
     EXPECT_THROW(StartSearch(state, file.reader, list, 'B'), VexoError) << offset;
@@ -157,7 +157,7 @@ TEST(Scan, BrokenSectionOffsetsFailCleanly) {
 }
 
 TEST(Scan, FailedContinuationEndsTheScanAndKeepsTheRows) {
-  test::OpenList file(test::SampleList());
+  test::OpenList file(test::SearchTestList());
   SearchState state = NameSearch(U"b", 1);
   VectorResultList list;
   StartSearch(state, file.reader, list, 'B');
@@ -169,7 +169,7 @@ TEST(Scan, FailedContinuationEndsTheScanAndKeepsTheRows) {
 }
 
 TEST(Scan, InvalidPatternFailsAtTheFirstComparison) {
-  test::OpenList file(test::SampleList());
+  test::OpenList file(test::SearchTestList());
   SearchState state = NameSearch(U"b[", 20);
   VectorResultList list;
   EXPECT_THROW(StartSearch(state, file.reader, list, 'B'), VexoError);

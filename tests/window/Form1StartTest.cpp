@@ -21,7 +21,7 @@ namespace vexo::test {
 namespace {
 
 TEST(Form1StartTest, OpensTheFileSelectsThePromptAndShowsTheHelpRows) {
-  WindowSession session(SampleList().Bytes());
+  WindowSession session(Form1TestList().Bytes());
   ASSERT_TRUE(session.Start());
   const auto& ops = session.ops;
 
@@ -84,7 +84,7 @@ TEST(Form1StartTest, WithoutTheDataFileOnlyTheMessageShowsAndTheProgramEnds) {
 TEST(Form1StartTest, AFileThatCannotBeOpenedIsNamedWithTheReasonAndTheProgramEnds) {
   // Another program holds the file open without sharing it.
   TempDir dir;
-  const std::string path = dir.Write("Vexo.lst", SampleList().Bytes());
+  const std::string path = dir.Write("Vexo.lst", Form1TestList().Bytes());
   const HANDLE held = CreateFileW(std::filesystem::path(path).wstring().c_str(), GENERIC_READ, 0,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
@@ -105,7 +105,7 @@ TEST(Form1StartTest, AFileThatCannotBeOpenedIsNamedWithTheReasonAndTheProgramEnd
   // A file with no read permission; root reads any file of a temporary folder,
   // but not a write-only sysctl, which is an ordinary file too.
   TempDir dir;
-  std::string path = dir.Write("Vexo.lst", SampleList().Bytes());
+  std::string path = dir.Write("Vexo.lst", Form1TestList().Bytes());
   std::filesystem::permissions(path, std::filesystem::perms::none);
   if (const int fd = ::open(path.c_str(), O_RDONLY); fd >= 0) {
     ::close(fd);

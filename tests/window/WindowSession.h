@@ -18,7 +18,7 @@ namespace vexo::test {
 //  - section G: `kGentRows` records "9000 Gent NN", more than one batch holds.
 inline constexpr int kGentRows = 30;
 
-inline ListFileBuilder SampleList() {
+inline ListFileBuilder Form1TestList() {
   std::vector<std::string> gent;
   for (int i = 1; i <= kGentRows; ++i)
     gent.push_back("9000 Gent " + std::string(i < 10 ? "0" : "") + std::to_string(i));
@@ -51,7 +51,7 @@ struct WindowSession {
 };
 
 // A started session on the sample list.
-inline std::unique_ptr<WindowSession> StartedSession(const ListFileBuilder& list = SampleList()) {
+inline std::unique_ptr<WindowSession> StartedSession(const ListFileBuilder& list = Form1TestList()) {
   auto session = std::make_unique<WindowSession>(list.Bytes());
   session->Start();
   return session;

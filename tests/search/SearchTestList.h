@@ -13,7 +13,7 @@ inline constexpr uint8_t kPostcodeKey = 91;
 
 // A few real-looking sections: postcodes 1000 and 1020 in one section, names
 // under A, B and E, and empty sections everywhere else.
-inline ListFileBuilder SampleList() {
+inline ListFileBuilder SearchTestList() {
   ListFileBuilder builder;
   builder.Key(1000, kPostcodeKey).Key(1020, kPostcodeKey).Key(9999, 92);
   builder.Section(kPostcodeKey, {"1000 BRUSSEL", "1020 LAKEN", "1000 BRUXELLES"});
