@@ -29,7 +29,7 @@
 #include <string>
 
 #include "data/VexoError.h"
-#include "qt/KeyCodes.h"
+#include "qt/QtKeyCodes.h"
 #include "qt/QtText.h"
 #include "window/Form1Design.h"
 #include "window/KeyCodes.h"

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "qt/KeyCodes.h"
+#include "qt/QtKeyCodes.h"
 
 namespace vexo {
 namespace {
 
-TEST(KeyCodesTest, QtKeysMapToVirtualKeyCodes) {
+TEST(QtKeyCodesTest, QtKeysMapToVirtualKeyCodes) {
   struct Case {
     int key;
     Qt::KeyboardModifiers modifiers;

@@ -1,4 +1,4 @@
-#include "qt/KeyCodes.h"
+#include "qt/QtKeyCodes.h"
 
 #include "window/KeyCodes.h"
 
