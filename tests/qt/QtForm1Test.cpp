@@ -1,5 +1,6 @@
-// The lookup window as a user meets it: Form1 on the Qt backend, driven by
-// keys and clicks delivered through the real widgets.
+// The lookup window as a user meets it on Qt: every scenario of the window's
+// table (tests/window/Form1Scenarios.cpp) on Form1 and the real widgets,
+// driven by keys and clicks delivered through them.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -10,175 +11,121 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Form1Scenarios.h"
 #include "QtTestSupport.h"
 #include "qt/QtText.h"
 #include "qt/QtWindowOps.h"
 #include "support/ListFileBuilder.h"
 #include "support/TempDir.h"
 #include "window/Form1.h"
-#include "window/Form1Design.h"
 
 namespace vexo::test {
 namespace {
 
-constexpr int kGentRows = kWindowTestGentRows;  // more than one batch of rows
-
-ListFileBuilder SampleList() {
-  return WindowTestList();
-}
-
-const QStringList kBrussels = {QStringLiteral("1000 Brussel"), QStringLiteral("1000 Bruxelles")};
-
-class QtForm1Test : public ::testing::Test {
- protected:
-  QtForm1Test() { window.SetKeystrokeSender(std::make_unique<RecordingKeystrokeSender>(record)); }
-
-  // Start-up as the program runs it.
-  void Start() {
-    ASSERT_TRUE(form.Form_Initialize());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.activateWindow();
+class QtForm1Driver : public Form1Driver {
+ public:
+  QtForm1Driver() {
+    window_.SetKeystrokeSender(std::make_unique<RecordingKeystrokeSender>(record_));
   }
 
-  QLineEdit& Text1() { return *window.Text1(); }
-  QListWidget& List1() { return *window.List1(); }
+  void Start() override {
+    form_.emplace(window_, dir_.Write("Vexo.lst", WindowTestList().Bytes()), NumberFormat{});
+    ASSERT_TRUE(form_->Form_Initialize());
+    window_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    window_.activateWindow();
+  }
 
-  TempDir dir;
-  std::string path = dir.Write("Vexo.lst", SampleList().Bytes());
-  RecordingKeystrokeSender::Record record;
-  std::vector<KeystrokeSequence>& sent = record.sent;
-  QtWindowOps window;
-  Form1 form{window, path, NumberFormat{}};
+  bool StartWithoutAList() override {
+    form_.emplace(window_, (dir_.Path() / "Vexo.lst").string(), NumberFormat{});
+    QTimer::singleShot(0, &window_, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      shownMessage_ = ToU32String(box->text());
+      shownModal_ = box->isModal();
+      box->button(QMessageBox::Ok)->click();
+    });
+    const bool started = form_->Form_Initialize();
+    EXPECT_TRUE(shownModal_) << "the box holds the program until it is answered";
+    return started;
+  }
+  std::u32string ShownMessage() override { return shownMessage_; }
+
+  WindowOps& Window() override { return window_; }
+
+  void Type(const std::u32string& text) override { TypeText(window_, ToQString(text)); }
+  void Press(Key key) override {
+    switch (key) {
+      case Key::Escape:
+        PressKey(window_, Qt::Key_Escape, QStringLiteral("\x1b"));
+        break;
+      case Key::Up:
+        PressKey(window_, Qt::Key_Up);
+        break;
+      case Key::Down:
+        PressKey(window_, Qt::Key_Down);
+        break;
+      case Key::Insert:
+        PressKey(window_, Qt::Key_Insert);
+        break;
+    }
+  }
+  void DoubleClickRow(int row) override {
+    DoubleClick(List1().viewport(), List1().visualItemRect(List1().item(row)).center());
+  }
+  void DoubleClickBelowTheRows() override {
+    const QRect last = List1().visualItemRect(List1().item(List1().count() - 1));
+    const int below = std::min(last.bottom() + last.height(), List1().viewport()->height() - 2);
+    DoubleClick(List1().viewport(), QPoint(last.center().x(), below));
+  }
+  void ScrollListDown() override {
+    QApplication::processEvents();
+    List1().verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  }
+
+  std::u32string SelectedText() override { return ToU32String(Text1().selectedText()); }
+  int Caret() override { return CharacterIndex(Text1().text(), Text1().cursorPosition()); }
+  bool EntryHasFocus() override { return Text1().hasFocus(); }
+  std::vector<std::u32string> Rows() override {
+    std::vector<std::u32string> rows;
+    for (const QString& row : test::Rows(List1())) rows.push_back(ToU32String(row));
+    return rows;
+  }
+  bool WindowVisible() override { return window_.isVisible(); }
+  int Beeps() override { return window_.BeepCount(); }
+  int MessageBoxes() override { return window_.MessageBoxCount(); }
+  bool Ended() override { return window_.Ended(); }
+  const std::vector<KeystrokeSequence>& Sent() override { return record_.sent; }
+
+  double PixelTwips() override { return window_.TwipsPerPixelY(); }
+  double ListHeightSlack() override { return window_.TwipsPerPixelY(); }
+
+ private:
+  QLineEdit& Text1() { return *window_.Text1(); }
+  QListWidget& List1() { return *window_.List1(); }
+
+  TempDir dir_;
+  RecordingKeystrokeSender::Record record_;
+  QtWindowOps window_;
+  std::optional<Form1> form_;
+  std::u32string shownMessage_;
+  bool shownModal_ = false;
 };
 
-TEST_F(QtForm1Test, StartsWithThePromptSelectedAndTheHelpRows) {
-  Start();
-  EXPECT_EQ(Text1().selectedText(), QString::fromUtf8("Typ gemeente of postnummer"));
-  EXPECT_TRUE(Text1().hasFocus());
-  EXPECT_EQ(List1().count(), design::kInitialRowCount);
-  EXPECT_TRUE(List1().selectedItems().isEmpty());
-  // The first resize fitted the list to the window.
-  EXPECT_NEAR(window.List1Height(), window.FormHeight() - design::kListHeightMargin,
-              window.TwipsPerPixelY());
+class QtForm1Test : public ::testing::TestWithParam<Form1Scenario> {};
 
-  TypeText(window, QStringLiteral("a"));
-  EXPECT_EQ(Text1().text(), QStringLiteral("a")) << "the first key replaces the prompt";
+TEST_P(QtForm1Test, Scenario) {
+  QtForm1Driver driver;
+  GetParam().run(driver);
 }
 
-TEST_F(QtForm1Test, TypingListsMatchingRows) {
-  Start();
-  TypeText(window, QStringLiteral("100"));
-  EXPECT_EQ(List1().count(), design::kInitialRowCount) << "three digits change nothing";
-  TypeText(window, QStringLiteral("0"));
-  EXPECT_EQ(Rows(List1()), kBrussels);
-  EXPECT_EQ(List1().currentRow(), 0);
-  EXPECT_EQ(Text1().selectedText(), QStringLiteral("1000")) << "the next key starts anew";
-
-  TypeText(window, QStringLiteral("Anhé"));
-  EXPECT_EQ(Text1().text(), QStringLiteral("Anhé"));
-  EXPECT_EQ(Rows(List1()), QStringList{QStringLiteral("5537 Anhée")});
-  EXPECT_EQ(window.BeepCount(), 0);
-}
-
-TEST_F(QtForm1Test, ARejectedEntryBeepsThroughTheBackend) {
-  Start();
-  TypeText(window, QStringLiteral("1000"));
-  TypeText(window, QStringLiteral("1300"));  // no such postcode
-  EXPECT_EQ(window.BeepCount(), 1);
-  EXPECT_EQ(Rows(List1()), kBrussels);
-  EXPECT_EQ(Text1().selectedText(), QStringLiteral("1300"));
-}
-
-TEST_F(QtForm1Test, EscapeEmptiesTheEntryThenMinimises) {
-  Start();
-  TypeText(window, QStringLiteral("An"));
-  PressKey(window, Qt::Key_Escape, QStringLiteral("\x1b"));
-  EXPECT_EQ(Text1().text(), QString()) << "Escape never reaches the entry as a character";
-  EXPECT_EQ(List1().count(), 0);
-  EXPECT_FALSE(window.isMinimized());
-
-  PressKey(window, Qt::Key_Escape, QStringLiteral("\x1b"));
-  EXPECT_TRUE(window.isMinimized());
-  EXPECT_TRUE(sent.empty());
-}
-
-TEST_F(QtForm1Test, UpAndDownMoveTheSelectionAndInsertSendsTheRow) {
-  Start();
-  TypeText(window, QStringLiteral("1000"));
-  PressKey(window, Qt::Key_Down);
-  EXPECT_EQ(List1().selectedItems().value(0)->text(), QStringLiteral("1000 Bruxelles"));
-  EXPECT_EQ(Text1().cursorPosition(), 4);
-  EXPECT_FALSE(Text1().hasSelectedText());
-  PressKey(window, Qt::Key_Down);  // already on the last row
-  PressKey(window, Qt::Key_Up);
-  EXPECT_EQ(List1().selectedItems().value(0)->text(), QStringLiteral("1000 Brussel"));
-
-  PressKey(window, Qt::Key_Insert);
-  ASSERT_EQ(sent.size(), 1U);
-  EXPECT_EQ(sent[0], KeystrokeSequence({Keystroke::Text(U"1000"), Keystroke::Tab(),
-                                        Keystroke::Text(U"Brussel")}));
-  EXPECT_TRUE(window.isMinimized());
-  EXPECT_EQ(Text1().selectedText(), QStringLiteral("1000"));
-}
-
-TEST_F(QtForm1Test, ADoubleClickSendsTheClickedRow) {
-  Start();
-  TypeText(window, QStringLiteral("An"));
-  const QRect row = List1().visualItemRect(List1().item(2));
-  DoubleClick(List1().viewport(), row.center());
-  ASSERT_EQ(sent.size(), 1U);
-  EXPECT_EQ(sent[0], KeystrokeSequence(
-                         {Keystroke::Text(U"5537"), Keystroke::Tab(), Keystroke::Text(U"Anhée")}));
-  EXPECT_TRUE(window.isMinimized());
-}
-
-TEST_F(QtForm1Test, TheListFollowsTheWindowAndScrollingLoadsTheRest) {
-  Start();
-  TypeText(window, QStringLiteral("9000"));
-  const int firstBatch = List1().count();
-  EXPECT_GT(firstBatch, 0);
-  EXPECT_LT(firstBatch, kGentRows);
-
-  // Taller than a drag can make it lower; the list keeps 1110 twips less.
-  window.SetFormHeight(design::kMinOuterHeight - 500);
-  EXPECT_NEAR(window.FormHeight(), design::kMinOuterHeight, window.TwipsPerPixelY());
-  window.SetFormHeight(4000);
-  EXPECT_NEAR(window.List1Height(), window.FormHeight() - design::kListHeightMargin,
-              window.TwipsPerPixelY());
-  const int afterResize = List1().count();
-  EXPECT_GT(afterResize, firstBatch) << "a taller list loads more rows";
-
-  QApplication::processEvents();
-  List1().verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-  EXPECT_EQ(List1().count(), kGentRows);
-}
-
-TEST(QtForm1StartTest, AMissingDataFileShowsTheMessageAndEndsWithoutAWindow) {
-  TempDir dir;
-  QtWindowOps window;
-  Form1 form(window, (dir.Path() / "Vexo.lst").string(), NumberFormat{});
-
-  QString shownText;
-  bool modal = false;
-  QTimer::singleShot(0, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr) return;
-    shownText = box->text();
-    modal = box->isModal();
-    box->button(QMessageBox::Ok)->click();
-  });
-  EXPECT_FALSE(form.Form_Initialize());
-  EXPECT_EQ(shownText, QStringLiteral("'Vexo.lst' not found"));
-  EXPECT_TRUE(modal);
-  EXPECT_EQ(window.MessageBoxCount(), 1);
-  EXPECT_TRUE(window.Ended());
-  EXPECT_FALSE(window.isVisible());
-}
+INSTANTIATE_TEST_SUITE_P(Form1, QtForm1Test, ::testing::ValuesIn(Form1Scenarios()), ScenarioName);
 
 }  // namespace
 }  // namespace vexo::test

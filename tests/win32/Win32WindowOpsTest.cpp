@@ -1,24 +1,18 @@
 // The lookup window on Win32, driven with real window messages: the
-// WindowOps contract on its own, then Form1 as a user meets it.
+// WindowOps contract on its own (Form1 on it: Win32Form1Test.cpp).
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "Win32TestSupport.h"
-#include "support/TempDir.h"
 #include "data/VexoError.h"
-#include "support/ListFileBuilder.h"
-#include "support/RecordingKeystrokeSender.h"
 #include "data/Win32Text.h"
-#include "win32/Win32Backend.h"
 #include "win32/Win32WindowOps.h"
 // After windows.h, which the window's header brings.
 #include <commctrl.h>
 #include <shlobj.h>
-#include "window/Form1.h"
 #include "window/Form1Design.h"
 
 namespace vexo::test {
@@ -341,189 +335,6 @@ TEST_F(Win32WindowOpsTest, MinimiseAndRestoreRunTheResizeOnce) {
   Pump(std::chrono::milliseconds(400));
   EXPECT_EQ(events.resize, 2);
   EXPECT_EQ(window.GetWindowState(), WindowState::Normal);
-}
-
-// --- Form1 on the Win32 window ------------------------------------------------
-
-constexpr int kGentRows = kWindowTestGentRows;  // more than one batch of rows
-
-std::string SampleList() {
-  return WindowTestList().Bytes();
-}
-
-std::vector<std::u32string> Rows(const Win32WindowOps& window) {
-  std::vector<std::u32string> rows;
-  const int count = window.List1ListCount();
-  for (int i = 0; i < count; ++i) {
-    const auto length = SendMessageW(window.List1(), LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    SendMessageW(window.List1(), LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<size_t>(length));
-    rows.push_back(FromWide(text));
-  }
-  return rows;
-}
-
-class Win32Form1Test : public ::testing::Test {
- protected:
-  Win32Form1Test() { window.SetKeystrokeSender(std::make_unique<RecordingKeystrokeSender>(record)); }
-
-  void Start() {
-    ASSERT_TRUE(form.Form_Initialize());
-    window.Show();
-    SetForegroundWindow(window.Window());
-    Pump();
-  }
-
-  TempDir dir;
-  std::string path = dir.Write("Vexo.lst", SampleList());
-  RecordingKeystrokeSender::Record record;
-  std::vector<KeystrokeSequence>& sent = record.sent;
-  Win32WindowOps window;
-  Form1 form{window, path, NumberFormat{}};
-};
-
-TEST_F(Win32Form1Test, TypingListsMatchingRows) {
-  Start();
-  DWORD start = 0, end = 0;
-  SendMessageW(window.Text1(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  EXPECT_EQ(end - start, std::u32string(design::kPrompt).size()) << "the prompt starts selected";
-  EXPECT_NEAR(window.List1Height(), window.FormHeight() - design::kListHeightMargin, 20 * 15);
-
-  PostChars(window.Text1(), L"1000");
-  EXPECT_EQ(Rows(window), (std::vector<std::u32string>{U"1000 Brussel", U"1000 Bruxelles"}));
-  EXPECT_EQ(window.List1ListIndex(), 0);
-  PostChars(window.Text1(), L"Anhé");
-  EXPECT_EQ(window.Text1Text(), U"Anhé") << "the finished postcode was replaced";
-  EXPECT_EQ(Rows(window), std::vector<std::u32string>{U"5537 Anhée"});
-  EXPECT_EQ(window.BeepCount(), 0);
-}
-
-TEST_F(Win32Form1Test, RealKeyboardInputReachesTheEntry) {
-  Start();
-  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == window.Window(); }));
-  std::vector<INPUT> inputs = InputsFor(Keystroke::Text(U"An"));
-  ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
-  EXPECT_TRUE(PumpUntil([&] { return window.Text1Text() == U"An"; })) << "got something else";
-  EXPECT_EQ(window.List1ListCount(), 3);
-}
-
-TEST_F(Win32Form1Test, EscapeEmptiesTheEntryThenMinimises) {
-  Start();
-  PostChars(window.Text1(), L"An");
-  PostKey(window.Text1(), VK_ESCAPE);
-  EXPECT_EQ(window.Text1Text(), U"") << "Escape never reaches the entry as a character";
-  EXPECT_EQ(window.List1ListCount(), 0);
-  EXPECT_EQ(window.GetWindowState(), WindowState::Normal);
-  PostKey(window.Text1(), VK_ESCAPE);
-  EXPECT_EQ(window.GetWindowState(), WindowState::Minimized);
-  EXPECT_TRUE(sent.empty());
-}
-
-TEST_F(Win32Form1Test, UpAndDownMoveTheSelectionAndInsertSendsTheRow) {
-  Start();
-  PostChars(window.Text1(), L"1000");
-  PostKey(window.Text1(), VK_DOWN);
-  EXPECT_EQ(window.List1SelectedText(), U"1000 Bruxelles");
-  DWORD start = 0, end = 0;
-  SendMessageW(window.Text1(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  EXPECT_EQ(start, 4U);
-  EXPECT_EQ(end, 4U);
-  PostKey(window.Text1(), VK_UP);
-  EXPECT_EQ(window.List1SelectedText(), U"1000 Brussel");
-  PostKey(window.Text1(), VK_INSERT);
-  ASSERT_EQ(sent.size(), 1U);
-  EXPECT_EQ(sent[0], KeystrokeSequence({Keystroke::Text(U"1000"), Keystroke::Tab(),
-                                        Keystroke::Text(U"Brussel")}));
-  EXPECT_EQ(window.GetWindowState(), WindowState::Minimized);
-}
-
-TEST_F(Win32Form1Test, ADoubleClickSendsTheClickedRow) {
-  Start();
-  PostChars(window.Text1(), L"An");
-  DoubleClickRow(window.List1(), 2);
-  ASSERT_EQ(sent.size(), 1U);
-  EXPECT_EQ(sent[0], KeystrokeSequence({Keystroke::Text(U"5537"), Keystroke::Tab(),
-                                        Keystroke::Text(U"Anhée")}));
-  EXPECT_EQ(window.GetWindowState(), WindowState::Minimized);
-}
-
-TEST_F(Win32Form1Test, ADoubleClickBelowTheRowsSendsNothing) {
-  Start();
-  PostChars(window.Text1(), L"1000");
-  ASSERT_EQ(window.List1ListCount(), 2);
-  DoubleClickAt(window.List1(), BelowTheRows(window.List1()));
-  Pump(std::chrono::milliseconds(600));
-  DoubleClickAtWithInput(window.List1(), BelowTheRows(window.List1()));
-  EXPECT_TRUE(sent.empty());
-  EXPECT_EQ(window.GetWindowState(), WindowState::Normal);
-}
-
-TEST_F(Win32Form1Test, TheListFollowsTheWindowAndScrollingLoadsTheRest) {
-  Start();
-  PostChars(window.Text1(), L"9000");
-  const int firstBatch = window.List1ListCount();
-  EXPECT_GT(firstBatch, 0);
-  EXPECT_LT(firstBatch, kGentRows);
-  window.SetFormHeight(design::kMinOuterHeight - 500);
-  EXPECT_NEAR(window.FormHeight(), design::kMinOuterHeight, 15);
-  window.SetFormHeight(4000);
-  const int afterResize = window.List1ListCount();
-  EXPECT_GT(afterResize, firstBatch) << "a taller list loads more rows";
-  SendMessageW(window.List1(), WM_VSCROLL, SB_PAGEDOWN, 0);
-  EXPECT_EQ(window.List1ListCount(), kGentRows);
-}
-
-TEST(Win32Form1StartTest, AMissingDataFileShowsTheMessageAndEnds) {
-  TempDir dir;
-  Win32WindowOps window;
-  Form1 form{window, (dir.Path() / "Vexo.lst").string(), NumberFormat{}};
-  MessageBoxCloser closer;
-  EXPECT_FALSE(form.Form_Initialize());
-  EXPECT_TRUE(closer.Seen()) << "a real message box was shown";
-  EXPECT_EQ(closer.Text(), L"'Vexo.lst' not found");
-  EXPECT_EQ(window.MessageBoxCount(), 1);
-  EXPECT_TRUE(window.Ended());
-  EXPECT_FALSE(IsWindowVisible(window.Window()));
-  MSG quit{};
-  EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the loop would stop";
-}
-
-// --- What the backend sends ----------------------------------------------------
-
-TEST(Win32InputTest, CharactersAreUnicodeUnitsAndTabIsAKey) {
-  struct Case {
-    const char* name;
-    Keystroke piece;
-    size_t from, count;
-    std::vector<WORD> units;  // 0: VK_TAB
-  };
-  const Case cases[] = {
-      {"whole", Keystroke::Text(U"1é😀"), 0, std::u32string::npos, {L'1', 0xE9, 0xD83D, 0xDE00}},
-      {"one character beyond 16 bits: two units", Keystroke::Text(U"1é😀"), 2, 1, {0xD83D, 0xDE00}},
-      {"from the middle", Keystroke::Text(U"Gent"), 1, 2, {L'e', L'n'}},
-      {"past the end", Keystroke::Text(U"Gent"), 4, 1, {}},
-      {"the Tab", Keystroke::Tab(), 0, 1, {0}},
-      {"the Tab, already typed", Keystroke::Tab(), 1, 1, {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::vector<INPUT> inputs = InputsFor(c.piece, c.from, c.count);
-    ASSERT_EQ(inputs.size(), 2 * c.units.size());
-    for (size_t i = 0; i < c.units.size(); ++i) {
-      const INPUT& down = inputs[2 * i];
-      const INPUT& up = inputs[2 * i + 1];
-      if (c.units[i] == 0) {
-        EXPECT_EQ(down.ki.wVk, VK_TAB);
-        EXPECT_EQ(down.ki.dwFlags, 0U);
-        EXPECT_EQ(up.ki.dwFlags, static_cast<DWORD>(KEYEVENTF_KEYUP));
-        continue;
-      }
-      EXPECT_EQ(down.ki.wScan, c.units[i]);
-      EXPECT_EQ(down.ki.dwFlags, static_cast<DWORD>(KEYEVENTF_UNICODE));
-      EXPECT_EQ(up.ki.dwFlags, static_cast<DWORD>(KEYEVENTF_UNICODE | KEYEVENTF_KEYUP));
-    }
-  }
 }
 
 }  // namespace
