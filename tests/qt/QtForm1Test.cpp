@@ -12,8 +12,6 @@
 #include <QTimer>
 #include <QtTest/QTest>
 #include <algorithm>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,29 +19,22 @@
 #include "QtTestSupport.h"
 #include "qt/QtText.h"
 #include "qt/QtWindowOps.h"
-#include "support/ListFileBuilder.h"
-#include "support/TempDir.h"
-#include "window/Form1.h"
 
 namespace vexo::test {
 namespace {
 
 class QtForm1Driver : public Form1Driver {
  public:
-  QtForm1Driver() {
-    window_.SetKeystrokeSender(std::make_unique<RecordingKeystrokeSender>(record_));
-  }
+  QtForm1Driver() { window_.SetKeystrokeSender(program_.Sender()); }
 
   void Start() override {
-    form_.emplace(window_, dir_.Write("Vexo.lst", WindowTestList().Bytes()), NumberFormat{});
-    ASSERT_TRUE(form_->Form_Initialize());
+    ASSERT_TRUE(program_.Initialize(window_, true));
     window_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
     window_.activateWindow();
   }
 
   bool StartWithoutAList() override {
-    form_.emplace(window_, (dir_.Path() / "Vexo.lst").string(), NumberFormat{});
     QTimer::singleShot(0, &window_, [this] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (box == nullptr) return;
@@ -51,7 +42,7 @@ class QtForm1Driver : public Form1Driver {
       shownModal_ = box->isModal();
       box->button(QMessageBox::Ok)->click();
     });
-    const bool started = form_->Form_Initialize();
+    const bool started = program_.Initialize(window_, false);
     EXPECT_TRUE(shownModal_) << "the box holds the program until it is answered";
     return started;
   }
@@ -101,7 +92,7 @@ class QtForm1Driver : public Form1Driver {
   int Beeps() override { return window_.BeepCount(); }
   int MessageBoxes() override { return window_.MessageBoxCount(); }
   bool Ended() override { return window_.Ended(); }
-  const std::vector<KeystrokeSequence>& Sent() override { return record_.sent; }
+  const std::vector<KeystrokeSequence>& Sent() override { return program_.Sent(); }
 
   double PixelTwips() override { return window_.TwipsPerPixelY(); }
   double ListHeightSlack() override { return window_.TwipsPerPixelY(); }
@@ -110,10 +101,8 @@ class QtForm1Driver : public Form1Driver {
   QLineEdit& Text1() { return *window_.Text1(); }
   QListWidget& List1() { return *window_.List1(); }
 
-  TempDir dir_;
-  RecordingKeystrokeSender::Record record_;
+  Form1Program program_;
   QtWindowOps window_;
-  std::optional<Form1> form_;
   std::u32string shownMessage_;
   bool shownModal_ = false;
 };

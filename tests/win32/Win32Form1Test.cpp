@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,34 +11,26 @@
 #include "Form1Scenarios.h"
 #include "Win32TestSupport.h"
 #include "data/Win32Text.h"
-#include "support/ListFileBuilder.h"
-#include "support/RecordingKeystrokeSender.h"
-#include "support/TempDir.h"
 #include "win32/Win32Backend.h"
 #include "win32/Win32WindowOps.h"
-#include "window/Form1.h"
 
 namespace vexo::test {
 namespace {
 
 class Win32Form1Driver : public Form1Driver {
  public:
-  Win32Form1Driver() {
-    window_.SetKeystrokeSender(std::make_unique<RecordingKeystrokeSender>(record_));
-  }
+  Win32Form1Driver() { window_.SetKeystrokeSender(program_.Sender()); }
 
   void Start() override {
-    form_.emplace(window_, dir_.Write("Vexo.lst", WindowTestList().Bytes()), NumberFormat{});
-    ASSERT_TRUE(form_->Form_Initialize());
+    ASSERT_TRUE(program_.Initialize(window_, true));
     window_.Show();
     SetForegroundWindow(window_.Window());
     Pump();
   }
 
   bool StartWithoutAList() override {
-    form_.emplace(window_, (dir_.Path() / "Vexo.lst").string(), NumberFormat{});
     MessageBoxCloser closer;
-    const bool started = form_->Form_Initialize();
+    const bool started = program_.Initialize(window_, false);
     EXPECT_TRUE(closer.Seen()) << "a real message box was shown";
     shownMessage_ = FromWide(closer.Text());
     MSG quit{};
@@ -52,22 +42,8 @@ class Win32Form1Driver : public Form1Driver {
   WindowOps& Window() override { return window_; }
 
   void Type(const std::u32string& text) override { PostChars(window_.Text1(), ToWide(text)); }
-  void Press(Key key) override {
-    switch (key) {
-      case Key::Escape:
-        PostKey(window_.Text1(), VK_ESCAPE);
-        break;
-      case Key::Up:
-        PostKey(window_.Text1(), VK_UP);
-        break;
-      case Key::Down:
-        PostKey(window_.Text1(), VK_DOWN);
-        break;
-      case Key::Insert:
-        PostKey(window_.Text1(), VK_INSERT);
-        break;
-    }
-  }
+  // The keys' codes are Windows' virtual-key codes.
+  void Press(Key key) override { PostKey(window_.Text1(), static_cast<WORD>(key)); }
   void DoubleClickRow(int row) override { test::DoubleClickRow(window_.List1(), row); }
   void DoubleClickBelowTheRows() override {
     DoubleClickAt(window_.List1(), BelowTheRows(window_.List1()));
@@ -101,7 +77,7 @@ class Win32Form1Driver : public Form1Driver {
   int Beeps() override { return window_.BeepCount(); }
   int MessageBoxes() override { return window_.MessageBoxCount(); }
   bool Ended() override { return window_.Ended(); }
-  const std::vector<KeystrokeSequence>& Sent() override { return record_.sent; }
+  const std::vector<KeystrokeSequence>& Sent() override { return program_.Sent(); }
 
   double PixelTwips() override { return window_.TwipsPerPixel(); }
   // The list box keeps whole rows only, each under 20 pixels high.
@@ -122,10 +98,8 @@ class Win32Form1Driver : public Form1Driver {
     return {start, end};
   }
 
-  TempDir dir_;
-  RecordingKeystrokeSender::Record record_;
+  Form1Program program_;
   Win32WindowOps window_;
-  std::optional<Form1> form_;
   std::u32string shownMessage_;
 };
 

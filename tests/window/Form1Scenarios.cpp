@@ -137,6 +137,13 @@ void AMissingListShowsTheMessageAndEndsWithoutAWindow(Form1Driver& driver) {
 
 }  // namespace
 
+bool Form1Program::Initialize(WindowOps& window, bool withList) {
+  const std::string path = withList ? dir_.Write("Vexo.lst", WindowTestList().Bytes())
+                                    : (dir_.Path() / "Vexo.lst").string();
+  form_.emplace(window, path, NumberFormat{});
+  return form_->Form_Initialize();
+}
+
 // A new scenario is a function above and a line here; it runs on every
 // toolkit's window.
 const std::vector<Form1Scenario>& Form1Scenarios() {

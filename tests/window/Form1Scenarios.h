@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "keystrokes/Keystrokes.h"
+#include "support/RecordingKeystrokeSender.h"
+#include "support/TempDir.h"
+#include "window/Form1.h"
+#include "window/KeyCodes.h"
 #include "window/WindowOps.h"
 
 // The lookup window as a user meets it, written once and run on every
@@ -18,7 +25,13 @@ namespace vexo::test {
 // (keys and clicks through the toolkit) and read back as a user sees it.
 class Form1Driver {
  public:
-  enum class Key { Escape, Up, Down, Insert };
+  // The keys the window acts on, by their codes (Windows' virtual-key codes).
+  enum class Key : int16_t {
+    Escape = keys::kEscape,
+    Up = keys::kUp,
+    Down = keys::kDown,
+    Insert = keys::kInsert,
+  };
 
   virtual ~Form1Driver() = default;
 
@@ -61,6 +74,26 @@ class Form1Driver {
   // for the list a row where the toolkit keeps whole rows only.
   virtual double PixelTwips() = 0;
   virtual double ListHeightSlack() = 0;
+};
+
+// What every driver keeps beside its window: the program's folder, Form1 on
+// the window, and the rows it sent. Declared before the window, so that it
+// outlives it.
+class Form1Program {
+ public:
+  // The sender to give the window: it records what would have been typed.
+  std::unique_ptr<KeystrokeSender> Sender() {
+    return std::make_unique<RecordingKeystrokeSender>(record_);
+  }
+  // Form1 on `window`, on WindowTestList() or where the list is missing,
+  // initialised; Form_Initialize's answer.
+  bool Initialize(WindowOps& window, bool withList);
+  const std::vector<KeystrokeSequence>& Sent() const { return record_.sent; }
+
+ private:
+  TempDir dir_;
+  RecordingKeystrokeSender::Record record_;
+  std::optional<Form1> form_;
 };
 
 struct Form1Scenario {
