@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ExpectedCells.h"
 #include "XlsWriter.h"
 #include "data/Utf8.h"
 #include "workbook/XlsSheet.h"
@@ -19,22 +20,6 @@ namespace {
 using namespace test;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-Cell Text(std::u32string text) {
-  return {Cell::Kind::Text, std::move(text), 0};
-}
-Cell Number(double number) {
-  return {Cell::Kind::Number, {}, number};
-}
-Cell Boolean(bool value) {
-  return {Cell::Kind::Boolean, {}, value ? 1.0 : 0.0};
-}
-Cell Error() {
-  return {Cell::Kind::Error, {}, 0};
-}
-Cell Empty() {
-  return {};
-}
 
 Sheet Read(const std::string& stream, const CompoundOptions& options = {}) {
   return ReadXlsSheet(XlsFile(stream, options));

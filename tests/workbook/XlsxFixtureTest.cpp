@@ -9,12 +9,14 @@
 #include <sstream>
 #include <string>
 
+#include "ExpectedCells.h"
 #include "data/Utf8.h"
 #include "workbook/XlsxSheet.h"
 
 namespace vexo::workbook {
 namespace {
 
+using namespace test;
 using ::testing::ElementsAre;
 
 // Beside this source file, so the tests find them from any build folder and
@@ -27,13 +29,6 @@ std::string ReadFile(const std::filesystem::path& path) {
   std::ostringstream bytes;
   bytes << file.rdbuf();
   return bytes.str();
-}
-
-Cell Text(std::u32string text) {
-  return {Cell::Kind::Text, std::move(text), 0};
-}
-Cell Number(double number) {
-  return {Cell::Kind::Number, {}, number};
 }
 
 TEST(XlsxFixture, TheSampleListSavedByLibreOffice) {

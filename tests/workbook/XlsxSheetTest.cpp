@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ExpectedCells.h"
 #include "XlsxPackage.h"
 #include "ZipWriter.h"
 #include "data/Utf8.h"
@@ -21,26 +22,10 @@
 namespace vexo::workbook {
 namespace {
 
-using test::XlsxPackage;
+using namespace test;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-
-Cell Text(std::u32string text) {
-  return {Cell::Kind::Text, std::move(text), 0};
-}
-Cell Number(double number) {
-  return {Cell::Kind::Number, {}, number};
-}
-Cell Boolean(bool value) {
-  return {Cell::Kind::Boolean, {}, value ? 1.0 : 0.0};
-}
-Cell Error() {
-  return {Cell::Kind::Error, {}, 0};
-}
-Cell Empty() {
-  return {};
-}
 
 std::string ErrorReading(const std::string& bytes) {
   try {
