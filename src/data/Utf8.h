@@ -8,6 +8,9 @@
 namespace vexo {
 
 std::string ToUtf8(std::u32string_view text);
+// One character's UTF-8 at the end of `out`; a value that is no character (a
+// surrogate, beyond U+10FFFF) as U+FFFD.
+void AppendUtf8(char32_t ch, std::string& out);
 
 // Strict decoding: nothing for malformed UTF-8, overlong forms or surrogates.
 std::optional<std::u32string> FromUtf8(std::string_view bytes);

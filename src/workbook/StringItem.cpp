@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "data/Utf8.h"
+
 namespace vexo::workbook {
 namespace {
 
@@ -30,19 +32,6 @@ std::optional<uint32_t> EscapedUnit(std::string_view text) {
   return unit;
 }
 
-void AppendUtf8(uint32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 }  // namespace
 
 void AppendUnescaped(std::string_view text, std::string& out) {
@@ -54,7 +43,7 @@ void AppendUnescaped(std::string_view text, std::string& out) {
       continue;
     }
     out.append(text.substr(from, at - from));
-    AppendUtf8(*unit, out);
+    AppendUtf8(static_cast<char32_t>(*unit), out);
     at += kEscapeSize;
     from = at;
   }

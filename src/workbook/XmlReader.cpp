@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "data/Utf8.h"
 #include "workbook/Excerpt.h"
 #include "workbook/Sheet.h"
 
@@ -41,23 +42,6 @@ bool IsXmlChar(uint32_t c) {
          (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= kMaxCodePoint);
 }
 
-void AppendUtf8(uint32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // The value of a character reference's digits, or nothing if they are not
 // digits of that base or the value lies beyond Unicode.
@@ -316,7 +300,7 @@ void XmlReader::AppendReference(std::string_view reference, std::string& out) co
         ReferenceValue(reference.substr(hex ? 2 : 1), hex ? 16 : 10);
     if (!value || !IsXmlChar(*value))
       Fail("heeft een ongeldige tekenverwijzing '&" + Excerpt(reference) + ";'");
-    AppendUtf8(*value, out);
+    AppendUtf8(static_cast<char32_t>(*value), out);
   } else {
     Fail("heeft een onbekende entiteit '&" + Excerpt(reference) + ";'");
   }
