@@ -218,8 +218,15 @@ bool X11Session::ProcessEvents() {
 }
 
 WindowId X11Session::ActiveWindow() const {
-  return static_cast<WindowId>(
-      impl_->ReadValue(impl_->root, impl_->activeWindowAtom, XA_WINDOW).value_or(0));
+  const auto active = impl_->ReadValue(impl_->root, impl_->activeWindowAtom, XA_WINDOW);
+  if (!active || *active == 0) return 0;
+  // A window manager may name a window that is gone for a moment after it
+  // closed (our own message box, say), and a gone window has no owner left to
+  // tell whose it was.
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(impl_->display.get(), static_cast<Window>(*active), &attributes) == 0)
+    return 0;
+  return static_cast<WindowId>(*active);
 }
 
 bool X11Session::FocusIsWithin(WindowId window) const {

@@ -34,7 +34,8 @@ class X11Session {
   // Reads the pending events; true when the active window has changed.
   bool ProcessEvents();
 
-  // _NET_ACTIVE_WINDOW of the window manager; 0 when none is active.
+  // _NET_ACTIVE_WINDOW of the window manager; 0 when none is active or the
+  // window it names no longer exists.
   WindowId ActiveWindow() const;
   // True when the X input focus is on `window` or on a window inside it.
   bool FocusIsWithin(WindowId window) const;
