@@ -62,4 +62,10 @@ int16_t VirtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers) {
   }
 }
 
+int16_t ShiftState(Qt::KeyboardModifiers modifiers) {
+  return keys::ShiftOf(modifiers.testFlag(Qt::ShiftModifier),
+                       modifiers.testFlag(Qt::ControlModifier),
+                       modifiers.testFlag(Qt::AltModifier));
+}
+
 }  // namespace vexo

@@ -604,7 +604,8 @@ bool QtWindowOps::PreviewKeyRelease(QKeyEvent* event) {
   // Auto-repeat sends a release before every repeated press; the key is
   // released once, when the user lets go.
   if (event->isAutoRepeat()) return false;
-  events_->Form_KeyUp(VirtualKeyCode(event->key(), event->modifiers()));
+  events_->Form_KeyUp(VirtualKeyCode(event->key(), event->modifiers()),
+                      ShiftState(event->modifiers()));
   return ended_;
 }
 

@@ -44,6 +44,11 @@ std::wstring WindowText(HWND hwnd) {
   return text;
 }
 
+int16_t ShiftMask() {
+  return keys::ShiftOf(GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0,
+                       GetKeyState(VK_MENU) < 0);
+}
+
 // The entry's text as UTF-16 units, for counting characters in it.
 std::u16string Units(const std::wstring& text) {
   return std::u16string(text.begin(), text.end());
@@ -547,7 +552,7 @@ bool Win32WindowOps::PreviewKey(UINT message, WPARAM& wParam) {
   if (ended_) return true;
   if (events_ == nullptr) return false;
   if (message == WM_KEYUP || message == WM_SYSKEYUP) {
-    events_->Form_KeyUp(static_cast<int16_t>(wParam & 0xFF));
+    events_->Form_KeyUp(static_cast<int16_t>(wParam & 0xFF), ShiftMask());
     return ended_;
   }
   if (message != WM_CHAR) return false;

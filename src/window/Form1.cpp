@@ -202,7 +202,7 @@ void Form1::Form_KeyPress(int16_t& KeyAscii) {
   }
 }
 
-void Form1::Form_KeyUp(int16_t KeyCode) {
+void Form1::Form_KeyUp(int16_t KeyCode, int16_t /*Shift*/) {
   try {
     const int16_t index = ops_.List1ListIndex();
     const int16_t count = ops_.List1ListCount();

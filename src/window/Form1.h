@@ -29,7 +29,7 @@ class Form1 : public WindowEvents {
 
   void Form_Resize() override;
   void Form_KeyPress(int16_t& KeyAscii) override;
-  void Form_KeyUp(int16_t KeyCode) override;
+  void Form_KeyUp(int16_t KeyCode, int16_t Shift) override;
   void Text1_Change() override;
   void List1_DblClick() override;
   void List1_Scroll() override;

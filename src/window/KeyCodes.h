@@ -14,6 +14,15 @@ inline constexpr int16_t kInsert = 45;
 // key for loading postcode lists.
 inline constexpr int16_t kCtrlO = 15;
 
+// Form_KeyUp's Shift: the modifiers held when the key was released, added up.
+inline constexpr int16_t kShiftMask = 1;
+inline constexpr int16_t kCtrlMask = 2;
+inline constexpr int16_t kAltMask = 4;
+constexpr int16_t ShiftOf(bool shift, bool ctrl, bool alt) {
+  return static_cast<int16_t>((shift ? kShiftMask : 0) | (ctrl ? kCtrlMask : 0) |
+                              (alt ? kAltMask : 0));
+}
+
 // Whether a typed character goes through Form_KeyPress as its KeyAscii.
 // Delete, which toolkits deliver as a character (Ctrl+Backspace on Windows),
 // is no typed character in the window's sense, and a KeyAscii is 16 bits and

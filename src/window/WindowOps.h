@@ -17,8 +17,9 @@ class WindowEvents {
   virtual void Form_Resize() = 0;
   // KeyAscii may be changed; 0 discards the character.
   virtual void Form_KeyPress(int16_t& KeyAscii) = 0;
-  // KeyCode is the released key's virtual-key code (keys:: in KeyCodes.h).
-  virtual void Form_KeyUp(int16_t KeyCode) = 0;
+  // KeyCode is the released key's virtual-key code, Shift the modifiers held
+  // (both as in KeyCodes.h).
+  virtual void Form_KeyUp(int16_t KeyCode, int16_t Shift) = 0;
   virtual void Text1_Change() = 0;
   virtual void List1_DblClick() = 0;
   virtual void List1_Scroll() = 0;

@@ -23,5 +23,15 @@ TEST(QtKeyCodesTest, QtKeysMapToVirtualKeyCodes) {
   for (const Case& c : cases) EXPECT_EQ(VirtualKeyCode(c.key, c.modifiers), c.code) << c.key;
 }
 
+TEST(KeyCodesTest, ModifiersMapToTheShiftMask) {
+  EXPECT_EQ(ShiftState(Qt::NoModifier), 0);
+  EXPECT_EQ(ShiftState(Qt::ShiftModifier), 1);
+  EXPECT_EQ(ShiftState(Qt::ControlModifier), 2);
+  EXPECT_EQ(ShiftState(Qt::AltModifier), 4);
+  EXPECT_EQ(
+      ShiftState(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::KeypadModifier),
+      7);
+}
+
 }  // namespace
 }  // namespace vexo

@@ -42,7 +42,9 @@ class RecordingEvents : public WindowEvents {
     if (KeyAscii == discard) KeyAscii = 0;
     if (KeyAscii == replace.first) KeyAscii = replace.second;
   }
-  void Form_KeyUp(int16_t KeyCode) override { log.push_back("KeyUp " + std::to_string(KeyCode)); }
+  void Form_KeyUp(int16_t KeyCode, int16_t Shift) override {
+    log.push_back("KeyUp " + std::to_string(KeyCode) + " " + std::to_string(Shift));
+  }
   void Text1_Change() override { log.push_back("Change [" + ToUtf8(ops_.Text1Text()) + "]"); }
   void List1_DblClick() override { log.push_back("DblClick"); }
   void List1_Scroll() override { log.push_back("Scroll"); }
@@ -124,7 +126,7 @@ TEST_F(QtWindowOpsTest, EveryChangeOfTheEntryRunsTheChangeHandlerOnce) {
 
   window.Text1()->selectAll();
   TypeText(window, QStringLiteral("é"));
-  EXPECT_EQ(events.Take(), Log({"KeyPress 233 [Gent]", "Change [é]", "KeyUp 0"}))
+  EXPECT_EQ(events.Take(), Log({"KeyPress 233 [Gent]", "Change [é]", "KeyUp 0 0"}))
       << "a key that replaces a selection is one change";
 
   QApplication::clipboard()->setText(QStringLiteral("Liège"));
@@ -149,13 +151,13 @@ TEST_F(QtWindowOpsTest, KeyPreviewRunsBeforeTheControlAndCanDiscardOrReplace) {
   PressKey(window, Qt::Key_Escape, QStringLiteral("\x1b"));
   TypeText(window, QStringLiteral("ac"));
   EXPECT_EQ(window.Text1Text(), U"bc") << "Escape discarded, a replaced by b";
-  EXPECT_EQ(events.Take(), Log({"KeyPress 27 []", "KeyUp 27", "KeyPress 97 []", "Change [b]",
-                                "KeyUp 65", "KeyPress 99 [b]", "Change [bc]", "KeyUp 67"}));
+  EXPECT_EQ(events.Take(), Log({"KeyPress 27 []", "KeyUp 27 0", "KeyPress 97 []", "Change [b]",
+                                "KeyUp 65 0", "KeyPress 99 [b]", "Change [bc]", "KeyUp 67 0"}));
 
   // The same preview when the list has the focus.
   window.List1()->setFocus();
   PressKey(window, Qt::Key_Escape, QStringLiteral("\x1b"));
-  EXPECT_EQ(events.Take(), Log({"KeyPress 27 [bc]", "KeyUp 27"}));
+  EXPECT_EQ(events.Take(), Log({"KeyPress 27 [bc]", "KeyUp 27 0"}));
 }
 
 // Ctrl with a letter is its control character, as Windows types it: Ctrl+O
@@ -226,20 +228,20 @@ TEST_F(QtWindowOpsTest, TheContextMenusOfferToLoadAndToGoBack) {
   EXPECT_EQ(events.Take(), Log({"ProgramList"}));
 }
 
-TEST_F(QtWindowOpsTest, KeyReleasesCarryWindowsKeyCodes) {
+TEST_F(QtWindowOpsTest, KeyReleasesCarryWindowsKeyCodesAndTheShiftState) {
   struct Case {
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
     std::string expected;
   };
   const Case cases[] = {
-      {Qt::Key_Up, Qt::NoModifier, "KeyUp 38"},
-      {Qt::Key_Down, Qt::NoModifier, "KeyUp 40"},
-      {Qt::Key_Insert, Qt::NoModifier, "KeyUp 45"},
-      {Qt::Key_Down, Qt::ShiftModifier, "KeyUp 40"},
-      {Qt::Key_Insert, Qt::ControlModifier | Qt::AltModifier, "KeyUp 45"},
-      {Qt::Key_F5, Qt::NoModifier, "KeyUp 116"},
-      {Qt::Key_Meta, Qt::NoModifier, "KeyUp 0"},
+      {Qt::Key_Up, Qt::NoModifier, "KeyUp 38 0"},
+      {Qt::Key_Down, Qt::NoModifier, "KeyUp 40 0"},
+      {Qt::Key_Insert, Qt::NoModifier, "KeyUp 45 0"},
+      {Qt::Key_Down, Qt::ShiftModifier, "KeyUp 40 1"},
+      {Qt::Key_Insert, Qt::ControlModifier | Qt::AltModifier, "KeyUp 45 6"},
+      {Qt::Key_F5, Qt::NoModifier, "KeyUp 116 0"},
+      {Qt::Key_Meta, Qt::NoModifier, "KeyUp 0 0"},
   };
   for (const Case& c : cases) {
     for (QWidget* focus :

@@ -27,7 +27,7 @@ class CountingEvents : public WindowEvents {
     if (KeyAscii == 'x') KeyAscii = 0;
     if (KeyAscii == 'y') KeyAscii = 'Y';
   }
-  void Form_KeyUp(int16_t KeyCode) override { keyUps.push_back(KeyCode); }
+  void Form_KeyUp(int16_t KeyCode, int16_t Shift) override { keyUps.push_back({KeyCode, Shift}); }
   void Text1_Change() override { ++change; }
   void List1_DblClick() override { ++dblClick; }
   void List1_Scroll() override { ++scroll; }
@@ -38,7 +38,7 @@ class CountingEvents : public WindowEvents {
   int resize = 0, change = 0, dblClick = 0, scroll = 0, loadList = 0, programList = 0;
   std::vector<std::vector<std::string>> dropped;
   std::vector<int16_t> typed;
-  std::vector<int16_t> keyUps;
+  std::vector<std::pair<int16_t, int16_t>> keyUps;
 };
 
 class Win32WindowOpsTest : public ::testing::Test {
@@ -117,7 +117,10 @@ TEST_F(Win32WindowOpsTest, KeyPreviewRunsBeforeTheEntryAndCanChangeOrDropCharact
 
   PostKey(window.Text1(), VK_DOWN);
   PostKey(window.List1(), VK_INSERT);
-  EXPECT_EQ(events.keyUps, (std::vector<int16_t>{VK_DOWN, VK_INSERT}));
+  ASSERT_EQ(events.keyUps.size(), 2U);
+  EXPECT_EQ(events.keyUps[0].first, VK_DOWN);
+  EXPECT_EQ(events.keyUps[1].first, VK_INSERT);
+  EXPECT_EQ(events.keyUps[0].second, 0);
 }
 
 // Ctrl+O arrives as the character 15 (WM_CHAR), as every Windows program

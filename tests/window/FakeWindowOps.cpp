@@ -132,7 +132,7 @@ void FakeWindowOps::Type(char32_t ch) {
     text.replace(at, static_cast<size_t>(selLength_), 1, typed);
     ReplaceText(std::move(text), caret_ + 1);
   }
-  Fire([&](WindowEvents& events) { events.Form_KeyUp(KeyCodeOf(ch)); });
+  Fire([&](WindowEvents& events) { events.Form_KeyUp(KeyCodeOf(ch), 0); });
 }
 
 void FakeWindowOps::Type(const std::u32string& text) {
@@ -152,7 +152,7 @@ void FakeWindowOps::Backspace() {
       ReplaceText(std::move(text), caret_ - 1);
     }
   }
-  Fire([&](WindowEvents& events) { events.Form_KeyUp(kBackspace); });
+  Fire([&](WindowEvents& events) { events.Form_KeyUp(kBackspace, 0); });
 }
 
 void FakeWindowOps::PressKey(int16_t keyCode) {
@@ -162,7 +162,7 @@ void FakeWindowOps::PressKey(int16_t keyCode) {
     if (keyCode == keys::kDown && listIndex_ < List1ListCount() - 1) ++listIndex_;
     if (keyCode == keys::kUp && listIndex_ > 0) --listIndex_;
   }
-  Fire([&](WindowEvents& events) { events.Form_KeyUp(keyCode); });
+  Fire([&](WindowEvents& events) { events.Form_KeyUp(keyCode, 0); });
 }
 
 // An Escape that got past the window's handler would land in the entry as a
