@@ -23,6 +23,8 @@ case_name=$2
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../../scripts/lib/wine-desktop.sh
 source "$here/../../scripts/lib/wine-desktop.sh"
+# shellcheck source=wine-case.sh
+source "$here/wine-case.sh"
 start_wine_desktop 1024x768
 # The load: a busy loop on one of the cores, for the whole case.
 sh -c 'while :; do :; done' &
@@ -30,24 +32,6 @@ pids+=($!)
 
 fail() { echo "FAIL ($case_name): $*" >&2; import -window root "$work/../vexo-e2e-wine-$case_name.png" 2>/dev/null || true; exit 1; }
 
-
-# A target program with its title, at its own place on the screen; more
-# arguments go to TypingTarget.exe. Sets `target_pid` and `target_window`.
-start_target() {  # title output x y [arguments...]
-  local title=$1 output=$2 x=$3 y=$4
-  shift 4
-  wine "$bin/TypingTarget.exe" "$output" --title "$title" "$@" &
-  target_pid=$!
-  pids+=("$target_pid")
-  target_window=$(wait_window "^$title\$") || fail "$title did not appear"
-  xdotool windowmove "$target_window" "$x" "$y"
-}
-
-activate() {
-  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
-  # Wine follows the window manager a moment later.
-  sleep 0.5
-}
 
 # The load cases run a Vexo of their own, in a folder of the user's own, so the
 # list they load goes beside it and not into the build.
@@ -76,21 +60,6 @@ start_vexo() {
   pids+=($!)
   vexo=$(wait_window "^Belgische postnummers$") || fail "Vexo did not appear"
   activate "$vexo"
-}
-
-# Waits until `file` holds `expected`; fails early when Vexo gives up.
-expect_row() {  # file expected
-  for _ in $(seq 200); do
-    [[ -f $1 && "$(cat "$1")" == "$2" ]] && break
-    xdotool search --onlyvisible --name "^Vexo\$" >/dev/null 2>&1 && fail "Vexo gave up (see the screenshot)"
-    sleep 0.05
-  done
-  local got
-  got=$(cat "$1" 2>/dev/null || true)
-  [[ "$got" == "$2" ]] || fail "expected '$2', received '$got'"
-  # Nothing more arrives later (a second copy, a stray key).
-  sleep 0.5
-  [[ "$(cat "$1")" == "$2" ]] || fail "more arrived: '$(cat "$1")'"
 }
 
 expect_nothing() {  # file what

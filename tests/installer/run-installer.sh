@@ -28,6 +28,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
 # shellcheck source=../../scripts/lib/wine-desktop.sh
 source "$source_dir/scripts/lib/wine-desktop.sh"
+# shellcheck source=../e2e-wine/wine-case.sh
+source "$source_dir/tests/e2e-wine/wine-case.sh"
 start_wine_desktop 1024x768
 
 fail() {
@@ -102,31 +104,10 @@ vexo_gone() {
   return 1
 }
 
-activate() {
-  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
-  sleep 0.5  # Wine follows the window manager a moment later
-}
-
-start_target() {  # title output x y; sets target_window
-  wine "$bin/TypingTarget.exe" "$2" --title "$1" &
-  pids+=($!)
-  target_window=$(wait_window "^$1\$") || fail "$1 did not appear"
-  xdotool windowmove "$target_window" "$3" "$4"
-}
-
 # Starts Vexo as the shortcut key does: the shell opens the shortcut.
 start_from_shortcut() {
   wine start /unix "$shortcut"
   vexo=$(wait_window "^Belgische postnummers$") || fail "Vexo did not appear"
-}
-
-expect_row() {  # file expected
-  for _ in $(seq 200); do
-    [[ -f $1 && "$(cat "$1")" == "$2" ]] && break
-    xdotool search --onlyvisible --name "^Vexo\$" >/dev/null 2>&1 && fail "Vexo gave up (see the screenshot)"
-    sleep 0.05
-  done
-  [[ "$(cat "$1" 2>/dev/null)" == "$2" ]] || fail "$1: expected '$2', received '$(cat "$1" 2>/dev/null)'"
 }
 
 # Lists of the user's own, made by the installed vexo-mklst.exe.
