@@ -4,6 +4,8 @@
 
 #include <new>
 
+#include "win32/SystemFunction.h"
+
 namespace vexo {
 namespace {
 
@@ -22,29 +24,21 @@ struct AccessibilityLibrary {
   }
 };
 
-template <typename Function>
-Function Find(HMODULE library, const char* name) {
-  if (library == nullptr) return nullptr;
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-}
-
 const AccessibilityLibrary& Library() {
   static const AccessibilityLibrary library = [] {
     AccessibilityLibrary found;
-    // Only the system's copies: a DLL of that name beside Vexo.exe is not used.
-    const HMODULE ole32 = LoadLibraryExW(L"ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    const HMODULE oleacc = LoadLibraryExW(L"oleacc.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    const HMODULE oleaut32 = LoadLibraryExW(L"oleaut32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     // The object reaches the screen reader marshalled by COM, which this
     // (the window's) thread must have joined.
     using CoInitializeExFunction = HRESULT(WINAPI*)(void*, DWORD);
-    if (const auto initialize = Find<CoInitializeExFunction>(ole32, "CoInitializeEx"))
+    if (const auto initialize =
+            SystemFunction<CoInitializeExFunction>(L"ole32.dll", "CoInitializeEx"))
       initialize(nullptr, COINIT_APARTMENTTHREADED);  // already joined is fine too
-    found.createStandard =
-        Find<AccessibilityLibrary::CreateStandardFunction>(oleacc, "CreateStdAccessibleObject");
-    found.lresultFromObject =
-        Find<AccessibilityLibrary::LresultFromObjectFunction>(oleacc, "LresultFromObject");
-    found.allocString = Find<AccessibilityLibrary::AllocStringFunction>(oleaut32, "SysAllocStringLen");
+    found.createStandard = SystemFunction<AccessibilityLibrary::CreateStandardFunction>(
+        L"oleacc.dll", "CreateStdAccessibleObject");
+    found.lresultFromObject = SystemFunction<AccessibilityLibrary::LresultFromObjectFunction>(
+        L"oleacc.dll", "LresultFromObject");
+    found.allocString = SystemFunction<AccessibilityLibrary::AllocStringFunction>(
+        L"oleaut32.dll", "SysAllocStringLen");
     return found;
   }();
   return library;

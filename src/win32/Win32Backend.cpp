@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "data/Utf16.h"
+#include "win32/SystemFunction.h"
 
 namespace vexo {
 namespace {
@@ -60,12 +61,8 @@ std::wstring ClassName(HWND hwnd) {
 // Loaded on first use: dwmapi is not needed to start Vexo.
 bool IsCloaked(HWND hwnd) {
   using GetAttribute = HRESULT(WINAPI*)(HWND, DWORD, void*, DWORD);
-  static const GetAttribute getAttribute = [] {
-    HMODULE dwm = LoadLibraryExW(L"dwmapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    return dwm == nullptr ? nullptr
-                          : reinterpret_cast<GetAttribute>(reinterpret_cast<void*>(
-                                GetProcAddress(dwm, "DwmGetWindowAttribute")));
-  }();
+  static const auto getAttribute =
+      SystemFunction<GetAttribute>(L"dwmapi.dll", "DwmGetWindowAttribute");
   DWORD cloaked = 0;
   return getAttribute != nullptr &&
          SUCCEEDED(getAttribute(hwnd, kDwmCloaked, &cloaked, sizeof(cloaked))) && cloaked != 0;

@@ -13,6 +13,7 @@
 #include "data/Utf16.h"
 #include "data/VexoError.h"
 #include "data/Win32Text.h"
+#include "win32/SystemFunction.h"
 #include "win32/Win32Accessible.h"
 #include "window/Form1Design.h"
 #include "window/KeyCodes.h"
@@ -407,11 +408,8 @@ bool Win32WindowOps::AskYesNo(const std::u32string& text) {
 std::vector<std::string> Win32WindowOps::ChooseListFiles() {
   // The dialog's library is loaded when the user first asks for it, so an
   // idle Vexo stays as small as before.
-  HMODULE library = LoadLibraryW(L"comdlg32.dll");
   using OpenFunction = BOOL(WINAPI*)(OPENFILENAMEW*);
-  const auto open = library == nullptr ? nullptr
-                                       : reinterpret_cast<OpenFunction>(reinterpret_cast<void*>(
-                                             GetProcAddress(library, "GetOpenFileNameW")));
+  const auto open = SystemFunction<OpenFunction>(L"comdlg32.dll", "GetOpenFileNameW");
   if (open == nullptr) return {};
   std::wstring names(32768, L'\0');
   OPENFILENAMEW dialog{};
@@ -481,13 +479,8 @@ void Win32WindowOps::OnFilesDropped(HDROP drop) {
   // SHELL32 reads the drop; loaded on the first one, as a start needs none of it.
   using QueryFunction = UINT(WINAPI*)(HDROP, UINT, LPWSTR, UINT);
   using FinishFunction = void(WINAPI*)(HDROP);
-  HMODULE shell = LoadLibraryW(L"shell32.dll");
-  const auto query = shell == nullptr ? nullptr
-                                      : reinterpret_cast<QueryFunction>(reinterpret_cast<void*>(
-                                            GetProcAddress(shell, "DragQueryFileW")));
-  const auto finish = shell == nullptr ? nullptr
-                                       : reinterpret_cast<FinishFunction>(reinterpret_cast<void*>(
-                                             GetProcAddress(shell, "DragFinish")));
+  const auto query = SystemFunction<QueryFunction>(L"shell32.dll", "DragQueryFileW");
+  const auto finish = SystemFunction<FinishFunction>(L"shell32.dll", "DragFinish");
   if (query == nullptr || finish == nullptr) return;
   std::vector<std::string> files;
   const UINT count = query(drop, 0xFFFFFFFF, nullptr, 0);
