@@ -18,16 +18,9 @@ constexpr long kMaxSupported = 1024;
 constexpr long kMaxNameBytes = 256;
 
 std::string ReadUtf8Property(Display* display, Window window, Atom property, Atom utf8) {
-  Atom actualType = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* raw = nullptr;
-  const int status = XGetWindowProperty(display, window, property, 0, kMaxNameBytes / 4, False,
-                                        utf8, &actualType, &format, &count, &after, &raw);
-  const XFreePtr<unsigned char> data(raw);
-  if (status != Success || data == nullptr || format != 8 || actualType != utf8) return {};
-  return std::string(reinterpret_cast<const char*>(data.get()), count);
+  const WindowProperty read = ReadProperty(display, window, property, utf8, 8, kMaxNameBytes / 4);
+  if (read.data == nullptr) return {};
+  return std::string(reinterpret_cast<const char*>(read.data.get()), read.count);
 }
 
 }  // namespace

@@ -36,22 +36,36 @@ struct DisplayCloser {
 };
 using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
 
+// A window property of the given type and format (8 or 32 bits), as Xlib
+// hands it out: at most `maxLongs` 32-bit units of it, `count` items; no data
+// when it is absent or of another type or format.
+struct WindowProperty {
+  XFreePtr<unsigned char> data;
+  unsigned long count = 0;
+};
+inline WindowProperty ReadProperty(Display* display, Window window, Atom property, Atom type,
+                                   int format, long maxLongs) {
+  Atom actualType = 0;
+  int actualFormat = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* raw = nullptr;
+  const int status = XGetWindowProperty(display, window, property, 0, maxLongs, False, type,
+                                        &actualType, &actualFormat, &count, &after, &raw);
+  WindowProperty read{XFreePtr<unsigned char>(raw), count};
+  if (status != Success || actualFormat != format || actualType != type) return {};
+  return read;
+}
+
 // The values of a 32-bit window property of the given type, at most
 // `maxValues` of them; empty when it is absent, of another type or format.
 // (Xlib returns 32-bit values as longs.)
 inline std::vector<long> ReadProperty32(Display* display, Window window, Atom property, Atom type,
                                         long maxValues) {
-  Atom actualType = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* raw = nullptr;
-  const int status = XGetWindowProperty(display, window, property, 0, maxValues, False, type,
-                                        &actualType, &format, &count, &after, &raw);
-  const XFreePtr<unsigned char> data(raw);
-  if (status != Success || data == nullptr || format != 32 || actualType != type) return {};
-  const auto* values = reinterpret_cast<const long*>(data.get());
-  return std::vector<long>(values, values + count);
+  const WindowProperty read = ReadProperty(display, window, property, type, 32, maxValues);
+  if (read.data == nullptr) return {};
+  const auto* values = reinterpret_cast<const long*>(read.data.get());
+  return std::vector<long>(values, values + read.count);
 }
 
 // True when the X input focus is on `window` or on a window inside it.
