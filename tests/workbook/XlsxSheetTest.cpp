@@ -75,12 +75,12 @@ TEST(XlsxSheet, JoinsRichTextRunsAndLeavesOutPhoneticRuns) {
       {"<t xml:space=\"preserve\"> Sint-Niklaas </t>",
        "<r><t>Sint-</t></r><r><rPr><b/><sz val=\"11\"/></rPr><t>Jans-Molenbeek</t></r>"
        "<rPh sb=\"0\" eb=\"4\"><t>phonetic</t></rPh><phoneticPr fontId=\"1\"/>",
-       "<t>Line_x000D_break, _x005F_x0041_ &amp; &#233;<![CDATA[ <cdata>]]></t>", "<t/>",
+       "<t>Line_x000D_break, _x005F_x0041_ _xD800_ &amp; &#233;<![CDATA[ <cdata>]]></t>", "<t/>",
        "<t>Watermaal-Bosvoorde</t>"});
   EXPECT_THAT(ReadXlsxSheet(package.Bytes()),
               ElementsAre(SheetRow{1,
                                    {Text(U" Sint-Niklaas "), Text(U"Sint-Jans-Molenbeek"),
-                                    Text(U"Line\rbreak, _x0041_ & é <cdata>"), Empty(),
+                                    Text(U"Line\rbreak, _x0041_ _xD800_ & é <cdata>"), Empty(),
                                     Text(U"Watermaal-Bosvoorde"), Text(U"Inline")}}));
 }
 
