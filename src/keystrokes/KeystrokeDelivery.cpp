@@ -36,6 +36,7 @@ void KeystrokeDelivery::Send(const KeystrokeSequence& keys) {
   row.target = backend_->ChooseTarget();
   for (const Keystroke& piece : row.pieces)
     row.methods.push_back(piece.IsTab() ? PieceMethod::Type : backend_->MethodFor(piece));
+  row.twoToPaste = std::count(row.methods.begin(), row.methods.end(), PieceMethod::Paste) > 1;
   rows_.push_back(std::move(row));
   // A paste needs the clipboard, and on some desktops only the window with the
   // focus may set it: now, unless a row ahead still needs the clipboard.
@@ -50,6 +51,7 @@ void KeystrokeDelivery::Send(const KeystrokeSequence& keys) {
 }
 
 void KeystrokeDelivery::PutPasteOnClipboard(Row& row) {
+  if (row.twoToPaste) return;
   for (size_t i = 0; i < row.pieces.size(); ++i) {
     if (row.methods[i] != PieceMethod::Paste) continue;
     handOver_->SetClipboard(ClipboardText({row.pieces[i]}));
@@ -110,6 +112,10 @@ void KeystrokeDelivery::Poll() {
   if (check.targetFocused) check.held = backend_->Held();
   check.waited = now - waitingSince_;
   const DeliveryDecision decision = DecideDelivery(check, limits_);
+  if (decision.action == DeliveryAction::Type && row.twoToPaste) {
+    GiveUp(kCannotType);
+    return;
+  }
   switch (decision.action) {
     case DeliveryAction::Wait:
       if (check.targetKnown && !check.targetFocused && !activationAsked_ &&
@@ -211,8 +217,7 @@ void KeystrokeDelivery::GiveUp(const std::string& why) {
     if (!text.empty()) text += '\n';
     text += ClipboardText(row.pieces);
   }
-  const TypedSoFar typed =
-      typing_ ? TypedSoFar{piece_, progress_.typed} : TypedSoFar{};
+  const TypedSoFar typed = typing_ ? TypedSoFar{piece_, progress_.typed} : TypedSoFar{};
   const std::string line = GiveUpLine(why, rows_.front().pieces, typed, rows_.size());
   rows_.clear();
   typing_ = false;

@@ -47,6 +47,9 @@ class KeystrokeDelivery : public KeystrokeSender {
     std::vector<PieceMethod> methods;  // one per piece
     DeliveryTarget target = 0;
     bool pasteOnClipboard = false;  // its pasted piece is on the clipboard
+    // The clipboard holds one piece at a time: a row with two to paste
+    // cannot be delivered as it is, and goes whole to the clipboard.
+    bool twoToPaste = false;
   };
 
   void Poll();

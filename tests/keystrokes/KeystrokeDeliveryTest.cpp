@@ -87,6 +87,14 @@ TEST(KeystrokeDelivery, EveryRowArrivesWholeInTheTargetOrWholeOnTheClipboard) {
        {{0ms, U"9000 GENT"}},
        {"type 9000", "tab", "type GENT"}},
 
+      {"postcode and name could only be pasted, and the clipboard holds one: nothing typed, "
+       "the row whole on the clipboard",
+       [](Script& s, const ActionLog&, const milliseconds&) {
+         s.method = [](const Keystroke&) { return PieceMethod::Paste; };
+       },
+       {{0ms, U"9000 GENT"}},
+       {"clipboard 9000\tGENT", "notice Vexo heeft niets getypt: Vexo kon niet typen." + kPaste}},
+
       {"the target takes a while to come back: the row waits for it",
        [](Script& s, const ActionLog&, const milliseconds& now) {
          s.ready = [&now](DeliveryTarget) { return now >= 40ms; };
