@@ -23,10 +23,12 @@ constexpr char kKeyRefused[] = "het bureaublad nam een toets niet aan";
 
 PortalBackend::PortalBackend(QDBusConnection bus, RestoreTokenFile tokens,
                              std::function<std::string()> keymapText,
-                             std::function<bool()> ourApplicationLostFocus)
+                             std::function<bool()> ourApplicationLostFocus,
+                             std::function<bool()> inputMethodRuns)
     : session_(std::move(bus), std::move(tokens)),
       currentKeymap_(std::move(keymapText)),
-      ourApplicationLostFocus_(std::move(ourApplicationLostFocus)) {
+      ourApplicationLostFocus_(std::move(ourApplicationLostFocus)),
+      inputMethodRuns_(std::move(inputMethodRuns)) {
   // Our window's key events tell the keyboard's state.
   if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
   RefreshLayout();
@@ -60,7 +62,14 @@ Readiness PortalBackend::GetReady() {
 
 PieceMethod PortalBackend::MethodFor(const Keystroke& piece) {
   RefreshLayout();
-  return TypingEvents(piece, layout_.get(), state_) ? PieceMethod::Type : PieceMethod::Paste;
+  const bool inputMethod = inputMethodRuns_();
+  const auto events = TypingEvents(piece, layout_.get(), state_, inputMethod);
+  if (!events) return PieceMethod::Paste;
+  // Paced for an input method, a long name with many capitals would take
+  // well over a second: pasting is exact too, and quick.
+  if (inputMethod && PacedTime(*events) > InputMethodPacing{}.longestTyping)
+    return PieceMethod::Paste;
+  return PieceMethod::Type;
 }
 
 StepResult PortalBackend::TypeStep(DeliveryTarget, const Keystroke& piece, PieceMethod method,
@@ -72,14 +81,15 @@ StepResult PortalBackend::TypeStep(DeliveryTarget, const Keystroke& piece, Piece
       const std::optional<uint32_t> keyV =
           layout_ != nullptr ? layout_->EvdevCodeFor(U'v', state_) : std::nullopt;
       piece_->events = PasteEvents(keyV.value_or(kUsualKeyV));
-    } else if (auto events = TypingEvents(piece, layout_.get(), state_)) {
+    } else if (auto events = TypingEvents(piece, layout_.get(), state_, inputMethodRuns_())) {
       piece_->events = std::move(*events);
     } else {
       piece_.reset();
       return StepResult::Failed(kLayoutChanged);
     }
-    SendNext();
   }
+  // The next event goes when the last is answered, or once its pause is over.
+  SendNext();
   if (!piece_->error.empty()) return StepResult::Failed(kKeyRefused);
   const bool done = piece_->next == piece_->events.size() && !piece_->inFlight;
   if (method == PieceMethod::Paste)
@@ -99,6 +109,15 @@ void PortalBackend::SendNext() {
   // No key goes into our own window: once it has the focus back, the
   // delivery sees it and gives the row up.
   if (event.pressed && !ourApplicationLostFocus_()) return;
+  // Where an input method runs, a modifier waits until the keys before it
+  // went through, and a key a gap after the last: the delivery's next step
+  // tries again.
+  const bool inputMethod = inputMethodRuns_();
+  const KeysInInputMethod::Clock::time_point notBefore =
+      event.modifier  ? pendingKeys_.SettledAt(inputMethod)
+      : event.pressed ? pendingKeys_.NextKeyAt(inputMethod)
+                      : KeysInInputMethod::Clock::time_point{};
+  if (KeysInInputMethod::Clock::now() < notBefore) return;
   if (event.pressed)
     down_.insert({event.kind, event.value});
   else
@@ -112,7 +131,12 @@ void PortalBackend::SendNext() {
       piece_->error = error;
       return;
     }
-    if (!event.pressed) ++piece_->released;
+    if (event.modifier) {
+      pendingKeys_.NoteSettled();
+    } else if (!event.pressed) {
+      ++piece_->released;
+      pendingKeys_.NoteKeys(1, KeysInInputMethod::Clock::now());
+    }
     ++piece_->next;
     SendNext();
   });
@@ -137,7 +161,8 @@ void PortalBackend::RefreshLayout() {
 
 void PortalBackend::NoteKeyEvent(uint32_t xkbKeycode, uint32_t keysym, uint32_t modifiers) {
   RefreshLayout();
-  if (layout_ != nullptr) state_ = layout_->StateFromKeyEvent(xkbKeycode, keysym, modifiers, state_);
+  if (layout_ != nullptr)
+    state_ = layout_->StateFromKeyEvent(xkbKeycode, keysym, modifiers, state_);
 }
 
 bool PortalBackend::eventFilter(QObject* watched, QEvent* event) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "keystrokes/DeliveryBackend.h"
+#include "keystrokes/InputMethodPacing.h"
 #include "portal/KeyEvents.h"
 #include "portal/KeyboardLayout.h"
 #include "portal/RemoteDesktopSession.h"
@@ -22,19 +23,26 @@ namespace vexo::portal {
 // that is: a row goes once our window has lost the focus. Each key event goes
 // only after the portal answered the previous one (all at once, the desktop
 // mixes them up and leaves keys down), and every key pressed is released.
-// The desktop presses only what its keyboard layout has, up to AltGr: a name
-// with any other character is pasted (the engine puts it on the clipboard
-// while our window still has the focus) with Ctrl+V.
+// Characters go as keysyms, the desktop pressing the key; where an input
+// method runs, as key codes with Shift and AltGr as keys of their own, paced
+// so that it hands every key on with the modifiers it was meant to have
+// (InputMethodPacing). A name with a character that the desktop cannot type,
+// or that would take long paced, is pasted (the engine puts it on the
+// clipboard while our window still has the focus) with Ctrl+V.
 class PortalBackend : public QObject, public DeliveryBackend {
   Q_OBJECT
 
  public:
   // `keymapText`: the desktop's keyboard map now (xkb text; empty when
-  // unknown: then only digits are typed). `ourApplicationLostFocus` tells
-  // whether none of our windows has the keyboard focus now.
+  // unknown: then only digits are typed, and nothing where an input method
+  // runs).
+  // `ourApplicationLostFocus` tells whether none of our windows has the
+  // keyboard focus now; `inputMethodRuns` whether an input method takes the
+  // desktop's keys now.
   PortalBackend(QDBusConnection bus, RestoreTokenFile tokens,
                 std::function<std::string()> keymapText,
-                std::function<bool()> ourApplicationLostFocus);
+                std::function<bool()> ourApplicationLostFocus,
+                std::function<bool()> inputMethodRuns);
   ~PortalBackend() override;
 
   bool CanType() const override { return session_.Version() >= 1; }
@@ -59,10 +67,10 @@ class PortalBackend : public QObject, public DeliveryBackend {
   // A piece on its way: its events, one in flight at a time.
   struct Piece {
     std::vector<KeyEvent> events;
-    size_t next = 0;         // the next event to send
+    size_t next = 0;  // the next event to send
     bool inFlight = false;
-    size_t released = 0;     // keys pressed and released: characters done
-    std::string error;       // set when the portal refused an event
+    size_t released = 0;  // keys pressed and released: characters done
+    std::string error;    // set when the portal refused an event
   };
 
   void RefreshLayout();
@@ -74,6 +82,8 @@ class PortalBackend : public QObject, public DeliveryBackend {
   std::unique_ptr<KeyboardLayout> layout_;
   KeyboardState state_;
   std::function<bool()> ourApplicationLostFocus_;
+  std::function<bool()> inputMethodRuns_;
+  KeysInInputMethod pendingKeys_;
 
   std::unique_ptr<Piece> piece_;
   // Keys pressed and not yet released, to let go of when a row is given up.

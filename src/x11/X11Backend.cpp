@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <string_view>
 
 #include "x11/TypingText.h"
@@ -14,17 +15,19 @@ constexpr char kNoTyper[] = "libxdo kon het X-scherm niet openen";
 constexpr char kKeyPressed[] = "er werd een toets ingedrukt terwijl Vexo typte";
 
 StepResult Failure(const XdoTyper::Outcome& outcome) {
-  return StepResult::Failed(outcome.kind == XdoTyper::Outcome::Kind::FocusElsewhere ? kFocusLost
-                                                                                    : outcome.error);
+  return StepResult::Failed(
+      outcome.kind == XdoTyper::Outcome::Kind::FocusElsewhere ? kFocusLost : outcome.error);
 }
 
 }  // namespace
 
 X11Backend::X11Backend(std::unique_ptr<X11Session> session, std::function<WindowId()> ourWindow,
-                       std::unique_ptr<DeliveryTimer> restoreTimer)
+                       std::unique_ptr<DeliveryTimer> restoreTimer,
+                       std::function<bool()> inputMethodRuns)
     : x11_(std::move(session)),
       ourWindow_(std::move(ourWindow)),
-      restoreTimer_(std::move(restoreTimer)) {
+      restoreTimer_(std::move(restoreTimer)),
+      inputMethodRuns_(std::move(inputMethodRuns)) {
   // The application the user started Vexo from, until another one is active.
   NoteActiveWindow();
 }
@@ -100,15 +103,23 @@ StepResult X11Backend::TypeStep(DeliveryTarget target, const Keystroke& piece,
   // The row began when nothing was held; a key pressed since would change
   // what the next keys type.
   if (x11_->Held() == HeldInput::Keys) return StepResult::Failed(kKeyPressed);
-  if (piece.IsTab()) {
-    if (!EnsureTyper()) return StepResult::Failed(kNoTyper);
-    const XdoTyper::Outcome outcome = typer_->TypeTab(target);
-    RestoreKeymapLater();
-    if (outcome.kind != XdoTyper::Outcome::Kind::Typed) return Failure(outcome);
-    progress.typed = 1;
-    return StepResult::Done();
-  }
+  // Where an input method runs, keys go one at a time, a gap apart.
+  const auto nextKeyAt = pendingKeys_.NextKeyAt(inputMethodRuns_());
+  const auto now = KeysInInputMethod::Clock::now();
+  if (now < nextKeyAt)
+    return StepResult::Again(std::chrono::ceil<std::chrono::milliseconds>(nextKeyAt - now));
+  if (piece.IsTab()) return TypeTab(target, progress);
   return TypeText(target, piece.Characters(), progress);
+}
+
+StepResult X11Backend::TypeTab(WindowId target, PieceProgress& progress) {
+  if (!EnsureTyper()) return StepResult::Failed(kNoTyper);
+  const XdoTyper::Outcome outcome = typer_->TypeTab(target);
+  pendingKeys_.NoteKeys(1, KeysInInputMethod::Clock::now());
+  RestoreKeymapLater();
+  if (outcome.kind != XdoTyper::Outcome::Kind::Typed) return Failure(outcome);
+  progress.typed = 1;
+  return StepResult::Done();
 }
 
 StepResult X11Backend::TypeText(WindowId target, const std::u32string& text,
@@ -126,7 +137,9 @@ StepResult X11Backend::TypeText(WindowId target, const std::u32string& text,
     // libxdo reads the keyboard map when it connects.
     if (extension.changed) typer_.reset();
   }
-  size_t batch = NextTypingBatch(rest, keyless_, kCharactersPerStep);
+  const bool inputMethod = inputMethodRuns_();
+  const size_t perStep = inputMethod ? 1 : kCharactersPerStep;
+  size_t batch = NextTypingBatch(rest, keyless_, perStep);
   if (batch == 0 && !rest.empty()) {
     if (x11_->KeymapExtended()) {
       // More characters than free keys: give the keys back once the target
@@ -137,11 +150,12 @@ StepResult X11Backend::TypeText(WindowId target, const std::u32string& text,
     }
     // Not a single free keycode on this keyboard: libxdo borrows one itself
     // for each character, which usually works.
-    batch = NextTypingBatch(rest, {}, kCharactersPerStep);
+    batch = NextTypingBatch(rest, {}, perStep);
   }
   if (batch > 0) {
     if (!EnsureTyper()) return StepResult::Failed(kNoTyper);
     const XdoTyper::Outcome outcome = typer_->Type(target, rest.substr(0, batch));
+    pendingKeys_.NoteKeys(batch, KeysInInputMethod::Clock::now());
     RestoreKeymapLater();
     if (outcome.kind != XdoTyper::Outcome::Kind::Typed) return Failure(outcome);
   }
@@ -150,7 +164,7 @@ StepResult X11Backend::TypeText(WindowId target, const std::u32string& text,
     keymapPlanned_ = false;
     return StepResult::Done();
   }
-  return StepResult::Again(kStepPause);
+  return StepResult::Again(inputMethod ? InputMethodPacing{}.keyGap : kStepPause);
 }
 
 bool X11Backend::EnsureTyper() {

@@ -8,6 +8,7 @@
 
 #include "keystrokes/DeliveryBackend.h"
 #include "keystrokes/DeliveryTimer.h"
+#include "keystrokes/InputMethodPacing.h"
 #include "keystrokes/PreviousWindow.h"
 #include "x11/X11Session.h"
 #include "x11/XdoTyper.h"
@@ -33,9 +34,12 @@ class X11Backend : public DeliveryBackend {
   static constexpr std::chrono::milliseconds kKeymapRestoreDelay{1500};
 
   // `ourWindow` names our main window (0 while it has none); `restoreTimer`
-  // gives borrowed keys back once typing is over.
+  // gives borrowed keys back once typing is over; `inputMethodRuns` tells
+  // whether an input method (ibus, fcitx) takes the keys now: then they go
+  // one at a time, a gap apart (InputMethodPacing), since Qt's ibus module
+  // may otherwise hand one on ahead of another.
   X11Backend(std::unique_ptr<X11Session> session, std::function<WindowId()> ourWindow,
-             std::unique_ptr<DeliveryTimer> restoreTimer);
+             std::unique_ptr<DeliveryTimer> restoreTimer, std::function<bool()> inputMethodRuns);
   ~X11Backend() override;
   X11Backend(const X11Backend&) = delete;
   X11Backend& operator=(const X11Backend&) = delete;
@@ -60,6 +64,7 @@ class X11Backend : public DeliveryBackend {
   void NoteActiveWindow();
   // Ours (the main window, or any window of our process) or the shell's.
   bool NeverTheTarget(WindowId window) const;
+  StepResult TypeTab(WindowId target, PieceProgress& progress);
   StepResult TypeText(WindowId target, const std::u32string& text, PieceProgress& progress);
   // Opens the typer where none is open; false when libxdo cannot connect.
   bool EnsureTyper();
@@ -69,6 +74,8 @@ class X11Backend : public DeliveryBackend {
   std::unique_ptr<X11Session> x11_;
   std::function<WindowId()> ourWindow_;
   std::unique_ptr<DeliveryTimer> restoreTimer_;
+  std::function<bool()> inputMethodRuns_;
+  KeysInInputMethod pendingKeys_;
   std::unique_ptr<XdoTyper> typer_;
   PreviousWindow previous_;
   // The piece being typed: its characters without a key, once planned.

@@ -4,7 +4,6 @@
 // exact calls: one key event at a time, each key released, one session for
 // the run, closed at the end, its restore token kept.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
 
 #include <QApplication>
@@ -14,7 +13,6 @@
 #include <QKeyEvent>
 #include <QProcess>
 #include <QWidget>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -22,10 +20,12 @@
 #include <string>
 
 #include "XkbKeymaps.h"
+#include "keystrokes/InputMethodPacing.h"
 #include "keystrokes/KeystrokeDelivery.h"
 #include "keystrokes/RowKeystrokes.h"
 #include "portal/PortalBackend.h"
 #include "qt/QtDelivery.h"
+#include "support/PrivateSessionBus.h"
 #include "support/RecordingDeliveryBackend.h"
 #include "support/TempDir.h"
 
@@ -48,14 +48,8 @@ class PortalBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::filesystem::exists("/usr/bin/python3")) GTEST_SKIP() << "python3 is not installed";
-    FILE* daemon = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
-    ASSERT_NE(daemon, nullptr);
-    char line[512] = {};
-    ASSERT_NE(fgets(line, sizeof line, daemon), nullptr) << "dbus-daemon did not start";
-    address_ = QString::fromLocal8Bit(line).trimmed();
-    ASSERT_NE(fgets(line, sizeof line, daemon), nullptr);
-    daemonPid_ = std::stoi(line);
-    pclose(daemon);
+    ASSERT_FALSE(daemon_.Address().empty()) << "dbus-daemon did not start";
+    address_ = QString::fromStdString(daemon_.Address());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     app_ = std::make_unique<QApplication>(argc_, argv_);
     gWarnings = &warnings_;
@@ -76,7 +70,6 @@ class PortalBackendTest : public ::testing::Test {
     qInstallMessageHandler(nullptr);
     gWarnings = nullptr;
     EXPECT_EQ(warnings_, "");
-    if (daemonPid_ > 0) kill(daemonPid_, SIGTERM);
   }
 
   void StartPortal(const char* consent, const char* refuseKey = nullptr) {
@@ -98,11 +91,13 @@ class PortalBackendTest : public ::testing::Test {
   }
 
   // The delivery of rows through the portal; our window never has the focus
-  // (the application used before has it already); the keyboard map is `layout`.
-  portal::PortalBackend& Deliver(const char* layout = "us") {
+  // (the application used before has it already); the keyboard map is
+  // `layout`; an input method takes the keys where `inputMethod` says so.
+  portal::PortalBackend& Deliver(const char* layout = "us", bool inputMethod = false) {
     auto backend = std::make_unique<portal::PortalBackend>(
         *bus_, portal::RestoreTokenFile(TokenPath()),
-        [keymap = test::KeymapText(layout)] { return keymap; }, [] { return true; });
+        [keymap = test::KeymapText(layout)] { return keymap; }, [] { return true; },
+        [inputMethod] { return inputMethod; });
     portal::PortalBackend& ours = *backend;
     delivery_ = std::make_unique<KeystrokeDelivery>(std::move(backend),
                                                     std::make_unique<test::RecordingHandOver>(told_),
@@ -132,11 +127,25 @@ class PortalBackendTest : public ::testing::Test {
     text << in.rdbuf();
     return text.str();
   }
-  static std::string Keys(std::initializer_list<const char*> keysyms) {
+  // Each character a keysym pressed and released.
+  static std::string Keysyms(std::initializer_list<const char*> keysyms) {
     std::string lines;
     for (const char* keysym : keysyms)
       lines += std::string("Keysym ") + keysym + " down\nKeysym " + keysym + " up\n";
     return lines;
+  }
+  // Each key pressed and released by its evdev code (where an input method
+  // runs), and with Shift held around them.
+  static std::string Keys(std::initializer_list<int> codes) {
+    std::string lines;
+    for (const int code : codes) {
+      const std::string key = "Keycode " + std::to_string(code);
+      lines += key + " down\n" + key + " up\n";
+    }
+    return lines;
+  }
+  static std::string Shifted(std::initializer_list<int> codes) {
+    return "Keycode 42 down\n" + Keys(codes) + "Keycode 42 up\n";
   }
   static std::string CtrlV() {
     return "Keycode 29 down\nKeycode 47 down\nKeycode 47 up\nKeycode 29 up\n";
@@ -146,8 +155,8 @@ class PortalBackendTest : public ::testing::Test {
   char name_[16] = "portal_tests";
   char* argv_[2] = {name_, nullptr};
   std::unique_ptr<QApplication> app_;
+  test::PrivateSessionBus daemon_;
   QString address_;
-  int daemonPid_ = 0;
   std::unique_ptr<QDBusConnection> bus_;
   std::unique_ptr<QProcess> portal_;
   test::TempDir dir_;
@@ -171,15 +180,15 @@ TEST_F(PortalBackendTest, KeysGoOneAtATimeInOneSessionAndWhatTheLayoutLacksIsPas
 
   Send(U"1000 Brussel");
   ASSERT_TRUE(Delivered());
-  const std::string first = kOpen + Keys({"0x31", "0x30", "0x30", "0x30", "0xff09", "0x42", "0x72",
-                                          "0x75", "0x73", "0x73", "0x65", "0x6c"});
+  const std::string first = kOpen + Keysyms({"0x31", "0x30", "0x30", "0x30", "0xff09", "0x42",
+                                             "0x72", "0x75", "0x73", "0x73", "0x65", "0x6c"});
   EXPECT_EQ(Log(), first) << "each event after the answer to the one before: no OVERLAP";
 
   // è is not on the US layout: the name is pasted, from the clipboard that
   // the row filled when it was chosen.
   Send(U"4000 Liège");
   ASSERT_TRUE(Delivered());
-  EXPECT_EQ(Log(), first + Keys({"0x34", "0x30", "0x30", "0x30", "0xff09"}) + CtrlV());
+  EXPECT_EQ(Log(), first + Keysyms({"0x34", "0x30", "0x30", "0x30", "0xff09"}) + CtrlV());
   EXPECT_EQ(told_, test::ActionLog{"clipboard Liège"});
 
   delivery_.reset();
@@ -214,8 +223,62 @@ TEST_F(PortalBackendTest, CapsLockSeenInOurWindowIsAnsweredWithTheOtherCase) {
   QCoreApplication::sendEvent(&ourWindow, &key);
   Send(U"9000 Gent");
   ASSERT_TRUE(Delivered());
-  EXPECT_EQ(Log(), kOpen + Keys({"0x39", "0x30", "0x30", "0x30", "0xff09", "0x67", "0x45", "0x4e",
-                                 "0x54"}));
+  EXPECT_EQ(Log(), kOpen + Keysyms({"0x39", "0x30", "0x30", "0x30", "0xff09", "0x67", "0x45",
+                                    "0x4e", "0x54"}));
+
+  // Where an input method runs, keys by their codes: G is the bare key under
+  // Caps Lock, and e, n, t take Shift.
+  Deliver("us", /*inputMethod=*/true);
+  QCoreApplication::sendEvent(&ourWindow, &key);
+  Send(U"9000 Gent");
+  ASSERT_TRUE(Delivered());
+  EXPECT_TRUE(Log().ends_with(Keys({10, 11, 11, 11, 15, 34}) + Shifted({18, 49, 20}))) << Log();
+}
+
+// Where an input method runs, Shift goes down or up only once the keys before
+// it have had their time in the input method, and each key a gap after the
+// one before; the calls are the same.
+TEST_F(PortalBackendTest, WithAnInputMethodAModifierWaitsUntilTheKeysBeforeItWentThrough) {
+  StartPortal("grant");
+  Deliver("be", /*inputMethod=*/true);
+  Send(U"9000 Gent");
+  ASSERT_TRUE(Delivered());
+  // AZERTY: the digits are Shift's level.
+  EXPECT_EQ(Log(), kOpen + Shifted({10, 11, 11, 11}) + Keys({15}) + Shifted({34}) +
+                       Keys({18, 49, 20}));
+  std::ifstream times(LogPath().string() + ".times");
+  double at = 0;
+  std::string key, code, direction;
+  double lastKey = -1;
+  size_t keys = 0;
+  int modifiers = 0;
+  while (times >> at >> key >> code >> direction) {
+    if (code != "42") {
+      if (direction == "down" && lastKey >= 0) {
+        EXPECT_GE(at - lastKey, static_cast<double>(InputMethodPacing{}.keyGap.count()))
+            << "key " << code << " came too soon after the one before";
+      }
+      if (direction == "up") {
+        lastKey = at;
+        ++keys;
+      }
+      continue;
+    }
+    ++modifiers;
+    if (keys > 0) {
+      const auto settle = SettleTime(true, keys);
+      EXPECT_GE(at - lastKey, static_cast<double>(settle.count()))
+          << "Shift " << direction << " came too soon after " << keys << " keys";
+    }
+    keys = 0;
+  }
+  EXPECT_EQ(modifiers, 4);
+
+  // Paced, a long name with many capitals would take over a second: pasted.
+  Send(U"9572 Sint-Martens-Lierde-en-Sint-Maria-Oudenhove");
+  ASSERT_TRUE(Delivered());
+  EXPECT_EQ(told_, test::ActionLog{"clipboard Sint-Martens-Lierde-en-Sint-Maria-Oudenhove"});
+  EXPECT_TRUE(Log().ends_with(Keys({15}) + CtrlV())) << Log();
 }
 
 TEST_F(PortalBackendTest, RefusedConsentPutsTheRowOnTheClipboardAndAsksAgainNextTime) {
@@ -242,7 +305,7 @@ TEST_F(PortalBackendTest, ARefusedKeyLetsGoOfTheKeysAndHandsTheRowOver) {
   Deliver();
   Send(U"1000 Brussel");
   ASSERT_TRUE(Delivered());
-  EXPECT_EQ(Log(), kOpen + Keys({"0x31"}) + "Keysym 0x30 down refused\nKeysym 0x30 up\n");
+  EXPECT_EQ(Log(), kOpen + Keysyms({"0x31"}) + "Keysym 0x30 down refused\nKeysym 0x30 up\n");
   ASSERT_EQ(told_.size(), 2u);
   EXPECT_EQ(told_[0], "clipboard 1000\tBrussel");
   EXPECT_EQ(told_[1],

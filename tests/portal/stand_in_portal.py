@@ -9,6 +9,7 @@ one that comes while another is still unanswered is logged as "OVERLAP".
 Usage: stand_in_portal.py LOG [grant|refuse] [refuse-key-N]
   refuse-key-N: the Nth key event (from 1) gets an error."""
 import sys
+import time
 
 import dbus
 import dbus.lowlevel
@@ -106,6 +107,8 @@ class RemoteDesktop(dbus.service.Object):
         self.keys += 1
         refused = self.keys == self.refuse_key
         self.write(line + (" refused" if refused else ""))
+        with open(self.log + ".times", "a", encoding="utf-8") as out:
+            out.write("%.3f %s\n" % (time.monotonic() * 1000, line))
 
         def answer():
             self.unanswered -= 1
