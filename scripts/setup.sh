@@ -28,6 +28,9 @@ PACKAGES=(
   gnome-shell mutter kwin-wayland xwayland xdg-desktop-portal xdg-desktop-portal-gnome
   xdg-desktop-portal-kde qtwayland5 gsettings-desktop-schemas dconf-gsettings-backend
   libglib2.0-bin libgl1-mesa-dri libegl-mesa0 at-spi2-core gir1.2-atspi-2.0 gir1.2-gtk-3.0
+  # the input method every GNOME runs (gnome-shell starts it), and its GTK
+  # module for the X11 applications of the tests that type through it
+  ibus ibus-gtk3
   # the Windows program's icon, drawn from packaging/vexo.svg
   librsvg2-bin icoutils
   # the Windows program: the MinGW-w64 cross compiler, GoogleTest's sources for

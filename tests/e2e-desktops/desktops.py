@@ -169,13 +169,15 @@ class Desktop:
     name = None
 
     @staticmethod
-    def start(name, layout="us", xwayland=False, attempts=2):
+    def start(name, layout="us", xwayland=False, input_method=False, attempts=2):
         """Starts a fresh desktop; one that does not come up is started again
         (gnome-shell has now and then sat on its own start for over 30 s on a
-        quiet machine, before Vexo ran at all)."""
+        quiet machine, before Vexo ran at all). With `input_method` GNOME runs
+        ibus as every GNOME session does (its start is checked); without, the
+        desktop has none, even where ibus is installed."""
         cls = {"gnome": GnomeDesktop, "kde": KdeDesktop}[name]
         for attempt in range(1, attempts + 1):
-            desktop = cls(layout, xwayland)
+            desktop = cls(layout, xwayland, input_method)
             try:
                 desktop._start()
                 return desktop
@@ -193,9 +195,10 @@ class Desktop:
                 desktop.close()
                 raise
 
-    def __init__(self, layout, xwayland):
+    def __init__(self, layout, xwayland, input_method=False):
         self.layout = layout
         self.xwayland = xwayland
+        self.input_method = input_method
         self.dir = tempfile.mkdtemp(prefix="vexo-%s-" % self.name)
         self.runtime = os.path.join(self.dir, "run")
         os.mkdir(self.runtime, 0o700)
@@ -357,7 +360,19 @@ class GnomeDesktop(Desktop):
         argv = ["gnome-shell", "--headless", "--wayland", "--virtual-monitor", "1280x800"]
         if not self.xwayland:
             argv.append("--no-x11")
-        self.compositor = self.spawn(argv, "gnome-shell", {"WAYLAND_DISPLAY": None, "DISPLAY": None})
+        shell_env = {"WAYLAND_DISPLAY": None, "DISPLAY": None}
+        if not self.input_method:
+            # gnome-shell starts whichever ibus-daemon its PATH finds first:
+            # one that ends at once leaves the session without an input method.
+            stub = os.path.join(self.dir, "no-input-method")
+            os.mkdir(stub)
+            with open(os.path.join(stub, "ibus-daemon"), "w") as out:
+                out.write("#!/bin/sh\nexit 0\n")
+            os.chmod(os.path.join(stub, "ibus-daemon"), 0o755)
+            shell_env["PATH"] = stub + ":" + self.env["PATH"]
+        elif not which("ibus-daemon"):
+            raise DesktopError("ibus is not installed: no input method for the session")
+        self.compositor = self.spawn(argv, "gnome-shell", shell_env)
         wait_until(lambda: os.path.exists(os.path.join(self.runtime, "wayland-0")), START_LIMIT,
                    "gnome-shell's Wayland socket")
         self.env["WAYLAND_DISPLAY"] = "wayland-0"
@@ -380,9 +395,26 @@ class GnomeDesktop(Desktop):
         wait_until(lambda: not overview(), START_LIMIT, "the overview to close")
         if self.xwayland:
             self.env["DISPLAY"] = wait_until(self._x_display, START_LIMIT, "Xwayland")
+        if self.input_method:
+            # The input method is up as a user's is: the daemon gnome-shell
+            # started, on the session bus.
+            self.wait_for_name("org.freedesktop.IBus")
+            if not self.ibus_runs():
+                raise DesktopError("ibus-daemon does not run in the session")
         self._start_portal()
         # A headless mutter has no keyboard: the seat gets one with ours.
         self.keyboard = MutterKeyboard(self.bus)
+
+    def ibus_runs(self):
+        """Whether an ibus-daemon that gnome-shell started runs now."""
+        for pid in _children_of([self.compositor.pid]):
+            try:
+                with open("/proc/%d/comm" % pid) as f:
+                    if f.read().strip() == "ibus-daemon":
+                        return True
+            except OSError:
+                continue
+        return False
 
     def _x_display(self):
         """mutter's Xwayland: its display and authority file, from its command line."""
@@ -428,6 +460,8 @@ class KdeDesktop(Desktop):
     name = "kde"
 
     def _start(self):
+        if self.input_method:
+            raise DesktopError("the tests start no input method on KDE")
         self.env.update({"XDG_CURRENT_DESKTOP": "KDE", "KDE_FULL_SESSION": "true",
                          "KDE_SESSION_VERSION": "5", "QT_QPA_PLATFORM": "wayland"})
         self._start_bus("system_bus", "system-bus")

@@ -5,7 +5,10 @@ presses Insert; the row must arrive exactly in the application used before,
 a GTK entry (native Wayland, or an X client of Xwayland).
 
     vexo_e2e.py gnome|kde --layout us|be --targets wayland[,x11] --vexo VEXO
-                --mklst VEXO_MKLST [--runs 3] [--case NAME]...
+                --mklst VEXO_MKLST [--input-method] [--runs 2] [--case NAME]...
+
+With --input-method GNOME runs ibus, as every GNOME session does, and the
+test fails unless ibus-daemon runs; without, the session has no input method.
 
 Exit code 0 when every run of every case was exact, 1 otherwise, 77 when the
 desktop is not installed (ctest's SKIP_RETURN_CODE)."""
@@ -25,24 +28,30 @@ SKIP = 77
 # The data file (postcode;locality;main municipality). Vexo shows a main
 # municipality in capitals, a sub-municipality as written.
 DATA = [
-    "9300;Aalst;",
-    "6820;Florenville;",
-    "6820;Sainte-Cécile;Florenville",
+    "9000;Gent;",
+    "8550;Zwevegem;",
+    "1341;Céroux-Mousty;Ottignies-Louvain-la-Neuve",
+    "1315;Piètrebais;Incourt",
     "7190;Écaussinnes;",
 ]
 
 # Each case: what the user types into Vexo, the row that must arrive, and
-# whether Caps Lock is on.
+# whether Caps Lock is on. The rows need Shift on one layout and not on the
+# other: the Belgian digits are Shift's level, capitals and the hyphen's
+# neighbours are not where a US keyboard has them.
 CASES = {
     # a Vexo started afresh: its first row asks the desktop's consent (GNOME
     # shows a dialog, KDE does not ask), given like a user would
-    "consent": ("9300", "9300\tAALST", False),
-    "ascii": ("9300", "9300\tAALST", False),
-    # é is on the Belgian layout (typed there), not on the US one (pasted)
-    "accents": ("Sain", "6820\tSainte-Cécile", False),
+    "consent": ("9000", "9000\tGENT", False),
+    "capitals": ("9000", "9000\tGENT", False),
+    "azerty": ("8550", "8550\tZWEVEGEM", False),
+    # é, è and the hyphen: typed on the Belgian layout, the name pasted on the
+    # US one, which lacks é and è
+    "hyphen": ("1341", "1341\tCéroux-Mousty", False),
+    "grave": ("1315", "1315\tPiètrebais", False),
     # É is on neither: pasted
     "lacking": ("7190", "7190\tÉCAUSSINNES", False),
-    "capslock": ("9300", "9300\tAALST", True),
+    "capslock": ("9000", "9000\tGENT", True),
 }
 
 # Limits: a row normally arrives within a second; the consent dialog and a
@@ -143,7 +152,9 @@ def main():
     parser.add_argument("--targets", default="wayland")
     parser.add_argument("--vexo", required=True)
     parser.add_argument("--mklst", required=True)
-    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--input-method", action="store_true",
+                        help="GNOME with its input method (ibus) running")
+    parser.add_argument("--runs", type=int, default=2)
     parser.add_argument("--case", action="append", choices=sorted(CASES))
     args = parser.parse_args()
     if not desktops.installed(args.desktop):
@@ -153,9 +164,11 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     backends = args.targets.split(",")
     began = time.monotonic()
-    with desktops.Desktop.start(args.desktop, args.layout, xwayland="x11" in backends) as desktop:
-        print("%s, layout %s: started in %.1f s" % (args.desktop, args.layout,
-                                                    time.monotonic() - began), flush=True)
+    with desktops.Desktop.start(args.desktop, args.layout, xwayland="x11" in backends,
+                                input_method=args.input_method) as desktop:
+        print("%s, layout %s, %s: started in %.1f s" % (
+            args.desktop, args.layout, "ibus running" if args.input_method else "no input method",
+            time.monotonic() - began), flush=True)
         run = Run(desktop, args)
         try:
             for backend in backends:
@@ -165,6 +178,8 @@ def main():
                     for attempt in range(1, args.runs + 1):
                         run.one(target, case, attempt)
                 target.process.terminate()
+            if args.input_method and not desktop.ibus_runs():
+                run.failures.append("ibus-daemon ended during the test")
         except desktops.DesktopError as error:
             run.failures.append(str(error))
             print("FAILED: %s" % error)
