@@ -98,11 +98,17 @@ void DesktopTest::StopWindowed(Process& process) {
 }
 
 void DesktopTest::StartTarget() {
+  StartTarget({VEXO_E2E_TARGET}, {});
+}
+
+void DesktopTest::StartTarget(std::vector<std::string> argv,
+                              const std::map<std::string, std::string>& env) {
   if (target_) StopWindowed(*target_);
   target_.reset();
   ++targetCount_;
-  target_ = StartActive({VEXO_E2E_TARGET, (dir_.Path() / "received.txt").string()});
-  std::filesystem::remove(dir_.Path() / "received.txt");
+  argv.push_back(ReceivedPath().string());
+  target_ = StartActive(argv, {}, env);
+  std::filesystem::remove(ReceivedPath());
 }
 
 std::string DesktopTest::ReadFile(const std::filesystem::path& path) {
@@ -113,7 +119,7 @@ std::string DesktopTest::ReadFile(const std::filesystem::path& path) {
 }
 
 std::string DesktopTest::Received() const {
-  return ReadFile(dir_.Path() / "received.txt");
+  return ReadFile(ReceivedPath());
 }
 
 std::string DesktopTest::ReceivedAfterDelivery(const std::string& expected, Millis limit) const {

@@ -38,8 +38,12 @@ class DesktopTest : public ::testing::TestWithParam<Keyboard> {
   // The window manager the desktop runs.
   virtual WindowManager Manager() const { return WindowManager::Openbox; }
 
-  // Starts a fresh target and waits until it is active.
+  // Starts a fresh target and waits until it is active: ours (a Qt line
+  // edit), or another program that records what it receives in the file its
+  // last argument names (ReceivedPath()), in `env`.
   void StartTarget();
+  void StartTarget(std::vector<std::string> argv, const std::map<std::string, std::string>& env);
+  std::filesystem::path ReceivedPath() const { return dir_.Path() / "received.txt"; }
   // What the target has received so far.
   std::string Received() const;
   // Waits until the target has received `expected`, then a little longer to
