@@ -11,8 +11,9 @@ waits for the user; the clock then starts once the user has answered (Alt+S,
 Alt let go, the dialog gone), and the cases are "fresh-from-answer-typed-10"...
 
     measure_latency.py gnome|kde --vexo VEXO --mklst VEXO_MKLST [--runs 10]
-                       [--layout us] [--fresh]
+                       [--layout us] [--fresh] [--input-method]
 
+With --input-method GNOME runs ibus, and the samples are named "gnome-ibus".
 Prints one sample per line, "DESKTOP CASE MILLISECONDS" (the format of
 scripts/measure-latency.sh), also the time until the row's first character,
 and a summary on stderr."""
@@ -55,6 +56,8 @@ def main():
     parser.add_argument("--runs", type=int, default=10)
     parser.add_argument("--fresh", action="store_true",
                         help="start a new Vexo for every row")
+    parser.add_argument("--input-method", action="store_true",
+                        help="GNOME with its input method (ibus) running")
     args = parser.parse_args()
     for _, _, row in CASES:
         assert len(row) in (10, 48), row
@@ -69,7 +72,9 @@ def main():
     if args.fresh:
         prefix = "fresh-from-answer-" if asks_consent else "fresh-"
     samples = {prefix + name: [] for name, _, _ in CASES}
-    with desktops.Desktop.start(args.desktop, args.layout) as desktop:
+    label = args.desktop + ("-ibus" if args.input_method else "")
+    with desktops.Desktop.start(args.desktop, args.layout,
+                                input_method=args.input_method) as desktop:
         run = vexo_e2e.Run(desktop, args)
         target = desktop.start_target()
         if not args.fresh:
@@ -111,9 +116,9 @@ def main():
                           file=sys.stderr)
                     return 1
                 samples[name].append(took)
-                print("%s %s %.1f" % (args.desktop, name, took), flush=True)
+                print("%s %s %.1f" % (label, name, took), flush=True)
                 # Until the first character: the focus moving back, the rest waiting.
-                print("%s %s-first-character %.1f" % (args.desktop, name, first or took),
+                print("%s %s-first-character %.1f" % (label, name, first or took),
                       flush=True)
     for name, values in samples.items():
         print("%-10s runs %d median %.0f ms p95 %.0f ms" % (
