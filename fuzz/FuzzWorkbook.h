@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "FuzzCheck.h"
+#include "data/InputLimits.h"
 #include "workbook/Sheet.h"
 
 namespace vexo::fuzz {
@@ -17,7 +18,7 @@ inline void CheckSheet(const workbook::Sheet& sheet, size_t fileSize) {
   for (const workbook::SheetRow& row : sheet) {
     FUZZ_CHECK(row.row > previous);
     previous = row.row;
-    FUZZ_CHECK(!row.cells.empty() && row.cells.size() <= workbook::kKeptColumns);
+    FUZZ_CHECK(!row.cells.empty() && row.cells.size() <= limits::kKeptColumns);
     FUZZ_CHECK(row.cells.back().kind != workbook::Cell::Kind::Empty);
     cells += row.cells.size();
   }

@@ -10,12 +10,6 @@
 // builder: what a spreadsheet shows in its first columns, row by row.
 namespace vexo::workbook {
 
-// Only the first columns of a sheet matter to Vexo (postcode, locality and, for
-// the project's own layout, the municipality); cells further right are dropped
-// as they are read, so a row's size never depends on how far right a file
-// claims its cells lie.
-inline constexpr size_t kKeptColumns = 8;
-
 struct Cell {
   enum class Kind { Empty, Text, Number, Boolean, Error };
   Kind kind = Kind::Empty;
@@ -26,7 +20,8 @@ struct Cell {
 
 struct SheetRow {
   int32_t row = 0;          // as the spreadsheet numbers it, from 1
-  std::vector<Cell> cells;  // column A first, at most kKeptColumns; trailing empty cells dropped
+  // Column A first, at most limits::kKeptColumns; trailing empty cells dropped.
+  std::vector<Cell> cells;
   bool operator==(const SheetRow&) const = default;
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/InputLimits.h"
 #include "data/Utf8.h"
 #include "workbook/CellReference.h"
 #include "workbook/Excerpt.h"
@@ -65,7 +66,7 @@ class WorksheetReader {
         partName_(partName),
         strings_(strings),
         maxCells_(fileSize),
-        maxText_(std::max(kMinTextBudget, kMaxTextPerFileByte * fileSize)) {}
+        maxText_(std::max(limits::kMinTextBudget, limits::kMaxTextPerFileByte * fileSize)) {}
 
   Sheet Read() {
     for (XmlReader::Token token = reader_.Next(); token != XmlReader::Token::End;
@@ -176,12 +177,12 @@ class WorksheetReader {
         Skip();  // <f>: the value of the last calculation is in <v>
       }
     }
-    if (column >= kKeptColumns) return;
+    if (column >= limits::kKeptColumns) return;
     Cell cell = MakeCell(*type, value, inlineText, column);
     if (cell.kind == Cell::Kind::Empty) return;
     textSize_ += cell.text.size();
     if (textSize_ > maxText_)
-      Fail("heeft meer dan " + std::to_string(kMaxTextPerFileByte) +
+      Fail("heeft meer dan " + std::to_string(limits::kMaxTextPerFileByte) +
            " tekens tekst per byte van het bestand");
     if (cells_.size() <= column) cells_.resize(column + 1);
     cells_[column] = std::move(cell);

@@ -9,18 +9,12 @@
 // The cells of one worksheet part of an .xlsx workbook.
 namespace vexo::workbook {
 
-// What a sheet may hold for each byte of the workbook file: one cell, and this
-// many characters of text (or a floor for small files). bpost's list saved as
-// .xlsx holds about 1.5 characters per byte; a sheet far past that repeats
-// long shared strings to make a small file fill memory.
-inline constexpr size_t kMaxTextPerFileByte = 16;
-inline constexpr size_t kMinTextBudget = 1u << 20;
-
 // The rows and cells of <sheetData>, as Sheet.h has them: in the kept columns,
 // rows ascending (sorted if the part has them out of order; a later cell for
 // the same place replaces the earlier one), empty rows and trailing empty cells
 // left out. A text cell with no characters counts as empty. `fileSize` is the
-// size of the workbook file, which bounds the sheet. Throws WorkbookError.
+// size of the workbook file, which bounds the sheet (data/InputLimits.h).
+// Throws WorkbookError.
 Sheet ReadWorksheet(std::string_view document, std::string_view partName,
                     const SharedStrings& strings, size_t fileSize);
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "data/InputLimits.h"
+
 namespace vexo::workbook {
 
 void XlsCells::Put(uint16_t row, size_t column, Cell::Kind kind, double number, TextSpan text) {
-  if (column >= kKeptColumns) return;
+  if (column >= limits::kKeptColumns) return;
   cells_.push_back({row, static_cast<uint16_t>(column), kind, number, text});
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "data/InputLimits.h"
 #include "workbook/BiffRecords.h"
 #include "workbook/BiffStrings.h"
 #include "workbook/CompoundFile.h"
@@ -46,10 +47,6 @@ constexpr uint8_t kWorksheetOrDialog = 0;  // BOUNDSHEET8's dt
 constexpr uint8_t kFormulaString = 0;
 constexpr uint8_t kFormulaBoolean = 1;
 constexpr uint8_t kFormulaError = 2;
-
-// Cells take more than a whole file's worth of characters only when crafted
-// so; bpost's list shows 0.28 characters per byte.
-constexpr size_t kTextPerByte = 4;
 
 [[noreturn]] void Broken(const std::string& reason) {
   throw WorkbookError("geen geldige Excel-werkmap: " + reason);
@@ -238,7 +235,7 @@ class CellReader {
         U16At(data, data.size() - 2) != U16At(data, 2) + items - 1)
       Broken("het record " + Hex(record.type) + " klopt niet met zijn kolommen");
     const size_t first = U16At(data, 2);
-    for (size_t item = 0; item < items && first + item < kKeptColumns; ++item)
+    for (size_t item = 0; item < items && first + item < limits::kKeptColumns; ++item)
       putItem(first + item, 4 + item * itemSize);
   }
 
@@ -294,7 +291,7 @@ Sheet ReadXlsSheet(std::string_view bytes) {
   // at once, instead of copying them as they grow.
   cells.Reserve(stream->size() / 10);
   CellReader(globals.sharedStrings, pool, cells).Read(records);
-  return cells.ToSheet(pool, kTextPerByte * bytes.size());
+  return cells.ToSheet(pool, limits::kMaxXlsTextPerFileByte * bytes.size());
 }
 
 }  // namespace vexo::workbook

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "data/InputLimits.h"
 #include "data/Utf8.h"
 #include "workbook/Excerpt.h"
 #include "workbook/Sheet.h"
@@ -147,8 +148,8 @@ XmlReader::Token XmlReader::ReadStartTag() {
   ++at_;
   const std::string_view qualified = ReadName();
   if (open_.empty() && rootSeen_) FailHere("heeft meer dan één hoofdelement");
-  if (open_.size() >= kMaxXmlDepth)
-    Fail("is te diep genest (meer dan " + std::to_string(kMaxXmlDepth) + " niveaus)");
+  if (open_.size() >= limits::kMaxXmlDepth)
+    Fail("is te diep genest (meer dan " + std::to_string(limits::kMaxXmlDepth) + " niveaus)");
   while (true) {
     const size_t before = at_;
     SkipBlanks();
@@ -191,8 +192,8 @@ void XmlReader::ReadAttribute() {
   at_ = end + 1;
   // Namespace declarations only bind prefixes, which this reader drops.
   if (qualified == "xmlns" || qualified.starts_with("xmlns:")) return;
-  if (attributeCount_ == kMaxXmlAttributes)
-    FailHere("heeft een element met meer dan " + std::to_string(kMaxXmlAttributes) + " attributen");
+  if (attributeCount_ == limits::kMaxXmlAttributes)
+    FailHere("heeft een element met meer dan " + std::to_string(limits::kMaxXmlAttributes) + " attributen");
   if (attributeCount_ == attributes_.size()) attributes_.emplace_back();
   Attr& attribute = attributes_[attributeCount_++];
   attribute.name = LocalName(qualified);

@@ -11,13 +11,8 @@
 // spreadsheet programs write, and nothing that lets a document grow itself.
 namespace vexo::workbook {
 
-// Workbook parts nest a dozen elements deep and carry a few dozen attributes
-// on an element at most; a document beyond these is refused before it costs
-// anything.
-inline constexpr size_t kMaxXmlDepth = 64;
-inline constexpr size_t kMaxXmlAttributes = 256;
-
-// Reads a UTF-8 document token by token. Elements and attributes are known by
+// Reads a UTF-8 document token by token, within the nesting and attribute
+// limits of data/InputLimits.h. Elements and attributes are known by
 // their local names (a namespace prefix is dropped, namespace declarations are
 // not attributes). Character and entity references are replaced (only the five
 // predefined entities exist: a DOCTYPE is refused, so no entity is ever

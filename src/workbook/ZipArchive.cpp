@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "data/InputLimits.h"
 #include "workbook/Excerpt.h"
 #include "workbook/Sheet.h"
 
@@ -189,12 +190,12 @@ bool ZipArchive::Contains(std::string_view name) const {
 std::optional<std::string> ZipArchive::Read(std::string_view name) const {
   const Entry* entry = Find(name);
   if (entry == nullptr) return std::nullopt;
-  if (entry->size > kMaxInflatedSize)
+  if (entry->size > limits::kMaxInflatedSize)
     FailPart(entry->name,
-             "pakt uit tot meer dan " + std::to_string(kMaxInflatedSize >> 20) + " MB");
+             "pakt uit tot meer dan " + std::to_string(limits::kMaxInflatedSize >> 20) + " MB");
   if (entry->size >
-      std::max<uint64_t>(kExpansionFloor, uint64_t{kMaxExpansion} * entry->compressedSize))
-    FailPart(entry->name, "pakt uit tot meer dan " + std::to_string(kMaxExpansion) +
+      std::max<uint64_t>(limits::kExpansionFloor, uint64_t{limits::kMaxExpansion} * entry->compressedSize))
+    FailPart(entry->name, "pakt uit tot meer dan " + std::to_string(limits::kMaxExpansion) +
                               " keer zijn grootte in het archief");
   std::string content = entry->method == kMethodStored
                             ? std::string(bytes_.substr(entry->dataOffset, entry->size))

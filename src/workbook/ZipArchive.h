@@ -11,20 +11,12 @@
 // checked once, and its entries inflated one at a time.
 namespace vexo::workbook {
 
-// No part a workbook needs comes near this size inflated, and a part may not
-// inflate to more than this many times its compressed size: together they
-// keep a zip bomb's output small and in proportion to the file.
-inline constexpr uint32_t kMaxInflatedSize = 64u << 20;
-inline constexpr uint32_t kMaxExpansion = 100;
-// Parts this small may expand further (a short XML part of repeated markup):
-// the floor is a constant, so the bound stays linear in the file.
-inline constexpr uint32_t kExpansionFloor = 1u << 20;
-
 // Throws WorkbookError, with a Dutch reason and without the file's name, for
 // anything it cannot read: no archive, ZIP64, several disks, encryption,
 // compression methods other than stored and deflate, entries outside the file
 // or overlapping each other, a central directory that contradicts itself or a
-// local header, and data that does not inflate to the declared size and CRC.
+// local header, data that does not inflate to the declared size and CRC, and
+// a part beyond the inflation limits of data/InputLimits.h.
 class ZipArchive {
  public:
   // `bytes` must outlive the archive.

@@ -15,6 +15,7 @@
 #include "ExpectedCells.h"
 #include "XlsxPackage.h"
 #include "ZipWriter.h"
+#include "data/InputLimits.h"
 #include "data/Utf8.h"
 #include "workbook/Worksheet.h"
 #include "workbook/XlsxSheet.h"
@@ -347,7 +348,7 @@ TEST(XlsxSheet, RefusesSheetsFarLargerThanTheirFile) {
     elevenRows += cell;
   }
   const std::string small = XlsxPackage(tenRows, {longString}).Bytes();
-  ASSERT_LT(small.size() * kMaxTextPerFileByte, kMinTextBudget);
+  ASSERT_LT(small.size() * limits::kMaxTextPerFileByte, limits::kMinTextBudget);
   EXPECT_EQ(ReadXlsxSheet(small).size(), 10u) << "a million characters";
   EXPECT_THAT(ErrorReading(XlsxPackage(elevenRows, {longString}).Bytes()),
               HasSubstr("het werkblad heeft meer dan 16 tekens tekst per byte van het bestand"));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/InputLimits.h"
 #include "workbook/Sheet.h"
 #include "workbook/Excerpt.h"
 #include "workbook/XmlReader.h"
@@ -72,16 +73,16 @@ TEST(XmlReader, ReplacesReferencesAndLineEnds) {
 
 TEST(XmlReader, AllowsSixtyFourLevels) {
   std::string document;
-  for (size_t i = 0; i < kMaxXmlDepth; ++i) document += "<a>";
-  for (size_t i = 0; i < kMaxXmlDepth; ++i) document += "</a>";
-  EXPECT_EQ(Tokens(document).size(), 2 * kMaxXmlDepth);
+  for (size_t i = 0; i < limits::kMaxXmlDepth; ++i) document += "<a>";
+  for (size_t i = 0; i < limits::kMaxXmlDepth; ++i) document += "</a>";
+  EXPECT_EQ(Tokens(document).size(), 2 * limits::kMaxXmlDepth);
 }
 
 TEST(XmlReader, RefusesWhatIsNotWellFormed) {
   std::string deep;
-  for (size_t i = 0; i <= kMaxXmlDepth; ++i) deep += "<a>";
+  for (size_t i = 0; i <= limits::kMaxXmlDepth; ++i) deep += "<a>";
   std::string crowded = "<a";
-  for (size_t i = 0; i <= kMaxXmlAttributes; ++i) crowded += " a" + std::to_string(i) + "=''";
+  for (size_t i = 0; i <= limits::kMaxXmlAttributes; ++i) crowded += " a" + std::to_string(i) + "=''";
   crowded += "/>";
   const std::string laughs =
       "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\">"

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "ZipWriter.h"
+#include "data/InputLimits.h"
 #include "workbook/Sheet.h"
 #include "workbook/ZipArchive.h"
 
@@ -177,7 +178,7 @@ TEST(ZipArchive, RefusesArchivesThatContradictThemselves) {
 // Each entry is inflated into no more than it declared, and declares no more
 // than 64 MB and 100 times its compressed size (below a floor of 1 MB).
 TEST(ZipArchive, RefusesEntriesThatInflateTooFarOrOtherThanDeclared) {
-  const std::string floor(kExpansionFloor, '\0');
+  const std::string floor(limits::kExpansionFloor, '\0');
   EXPECT_EQ(ZipArchive(WriteZip({{"a.xml", floor}}).bytes).Read("a.xml")->size(), floor.size())
       << "a megabyte may come from a few hundred bytes";
   EXPECT_THAT(ErrorReading(WriteZip({{"a.xml", floor + "x"}}).bytes), HasSubstr("100 keer"));

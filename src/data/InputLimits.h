@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// How much of a file given to Vexo (bpost's workbooks) is read at most, in
+// one place. Each limit refuses what cannot be a postcode
+// list before it costs much time or memory: bpost's workbooks are about
+// 300 KB, with some 2,800 rows of five columns. docs/data-files.md lists them
+// for users.
+namespace vexo::limits {
+
+// Only the first columns of a row matter (postcode, locality and, for the
+// project's own layout, the municipality); further cells are dropped as they
+// are read, so a row's size never depends on how far right a file claims its
+// cells lie.
+inline constexpr size_t kKeptColumns = 8;
+
+// .xlsx: no part a workbook needs comes near this size inflated, and a part
+// may not inflate to more than this many times its compressed size: together
+// they keep a zip bomb's output small and in proportion to the file. Parts
+// this small may expand further (a short XML part of repeated markup): the
+// floor is a constant, so the bound stays linear in the file.
+inline constexpr uint32_t kMaxInflatedSize = 64u << 20;
+inline constexpr uint32_t kMaxExpansion = 100;
+inline constexpr uint32_t kExpansionFloor = 1u << 20;
+
+// .xlsx: workbook parts nest a dozen elements deep and carry a few dozen
+// attributes on an element at most; a document beyond these is refused before
+// it costs anything.
+inline constexpr size_t kMaxXmlDepth = 64;
+inline constexpr size_t kMaxXmlAttributes = 256;
+
+// .xlsx: what a sheet may hold for each byte of the workbook file: one cell,
+// and this many characters of text (or a floor for small files). bpost's list
+// saved as .xlsx holds about 1.5 characters per byte; a sheet far past that
+// repeats long shared strings to make a small file fill memory.
+inline constexpr size_t kMaxTextPerFileByte = 16;
+inline constexpr size_t kMinTextBudget = 1u << 20;
+
+// .xls: cells take more than a whole file's worth of characters only when
+// crafted so; bpost's list shows 0.28 characters per byte.
+inline constexpr size_t kMaxXlsTextPerFileByte = 4;
+
+}  // namespace vexo::limits
