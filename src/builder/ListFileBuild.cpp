@@ -11,8 +11,6 @@
 #include "builder/InputRows.h"
 #include "builder/PostcodeLists.h"
 #include "data/Cp1252.h"
-#include "data/File.h"
-#include "data/VexoError.h"
 #include "data/ListFileFormat.h"
 #include "data/Utf8.h"
 #include "data/CaseMapping.h"
@@ -225,26 +223,6 @@ BuildResult BuildListFile(const std::vector<InputFile>& inputs, const BuildOptio
   result.bytes =
       WriteListFile(FileLocalities(localities, inputs, result.warnings), options.sample);
   return result;
-}
-
-std::string ReadInputFile(const std::string& path) {
-  // The reader's own open: an ordinary file only, and a named pipe given by
-  // mistake is refused instead of waited on.
-  const auto cannotRead = [&](const VexoError& error) {
-    std::string reason = error.what();
-    if (reason.rfind(path + ": ", 0) == 0) reason.erase(0, path.size() + 2);
-    return UnreadableInput(path + ": kan niet lezen: " + reason);
-  };
-  std::string bytes;
-  try {
-    const std::unique_ptr<File> file = OpenFileForReading(path);
-    unsigned char buffer[65536];
-    while (const size_t got = file->ReadAt(static_cast<int64_t>(bytes.size()), buffer, sizeof buffer))
-      bytes.append(reinterpret_cast<const char*>(buffer), got);
-  } catch (const VexoError& error) {
-    throw cannotRead(error);
-  }
-  return bytes;
 }
 
 BuildResult BuildListFileFromPaths(const std::vector<std::string>& paths,

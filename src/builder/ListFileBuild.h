@@ -44,7 +44,9 @@ BuildResult BuildListFile(const std::vector<InputFile>& inputs, const BuildOptio
 BuildResult BuildListFileFromPaths(const std::vector<std::string>& paths,
                                    const BuildOptions& options = {});
 
-// The whole content of an ordinary file; throws UnreadableInput.
+// The whole content of an ordinary file; throws UnreadableInput, and
+// BuildError for a file larger than limits::kMaxInputFileSize, which is refused
+// from its size before a byte of it is read (ReadInputFile.cpp).
 std::string ReadInputFile(const std::string& path);
 
 }  // namespace vexo::builder

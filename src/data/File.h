@@ -29,6 +29,9 @@ class File {
   // there were (fewer at the end of the file). Throws VexoError (ReadFailed)
   // when the system refuses the read.
   virtual size_t ReadAt(int64_t offset, unsigned char* out, size_t length) const = 0;
+  // The file's size as the system knows it now. Throws VexoError (ReadFailed)
+  // when the system cannot tell.
+  virtual int64_t Size() const = 0;
 };
 
 // Opens an ordinary file for reading only, shared with programs that replace

@@ -3,12 +3,16 @@
 #include <cstddef>
 #include <cstdint>
 
-// How much of a file given to Vexo (bpost's workbooks) is read at most, in
-// one place. Each limit refuses what cannot be a postcode
+// How much of a file given to Vexo (bpost's workbooks, a CSV, a list to check)
+// is read at most, in one place. Each limit refuses what cannot be a postcode
 // list before it costs much time or memory: bpost's workbooks are about
 // 300 KB, with some 2,800 rows of five columns. docs/data-files.md lists them
 // for users.
 namespace vexo::limits {
+
+// Any input: a larger file is refused from its size alone, before a byte of it
+// is read (a film or a disk image dropped on the window by mistake).
+inline constexpr uint64_t kMaxInputFileSize = uint64_t{64} << 20;
 
 // Only the first columns of a row matter (postcode, locality and, for the
 // project's own layout, the municipality); further cells are dropped as they

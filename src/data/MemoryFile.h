@@ -15,6 +15,7 @@ class MemoryFile : public File {
   explicit MemoryFile(std::string bytes) : bytes_(std::move(bytes)) {}
 
   size_t ReadAt(int64_t offset, unsigned char* out, size_t length) const override;
+  int64_t Size() const override { return static_cast<int64_t>(bytes_.size()); }
   std::string& Bytes() { return bytes_; }
 
  private:

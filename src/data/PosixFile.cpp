@@ -40,6 +40,13 @@ class PosixFile : public File {
     return done;
   }
 
+  int64_t Size() const override {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0)
+      throw VexoError(ErrorCause::ReadFailed, std::string("lezen mislukt: ") + std::strerror(errno));
+    return static_cast<int64_t>(info.st_size);
+  }
+
  private:
   int fd_;
 };

@@ -44,6 +44,13 @@ class Win32File : public File {
     return done;
   }
 
+  int64_t Size() const override {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(handle_, &size))
+      throw VexoError(ErrorCause::ReadFailed, "lezen mislukt: " + SystemErrorText(GetLastError()));
+    return size.QuadPart;
+  }
+
  private:
   HANDLE handle_;
 };

@@ -42,6 +42,13 @@ std::string TempDir::Write(std::string_view name, std::string_view bytes) const 
   return file.string();
 }
 
+std::string TempDir::WriteLarge(std::string_view name, uint64_t size,
+                                std::string_view head) const {
+  const std::string file = Write(name, head);
+  std::filesystem::resize_file(file, size);
+  return file;
+}
+
 void ReplaceOpenFile(const std::string& replacement, const std::string& target) {
 #ifdef _WIN32
   const std::filesystem::path aside = std::filesystem::path(target).concat(".old");

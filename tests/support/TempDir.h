@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -18,6 +19,9 @@ class TempDir {
   const std::filesystem::path& Path() const { return path_; }
   // Writes `bytes` to a file of that name inside the directory; returns its path.
   std::string Write(std::string_view name, std::string_view bytes) const;
+  // A file of `size` bytes that starts with `head` and costs little to make:
+  // the rest is a hole (zeros), as a file the system never wrote.
+  std::string WriteLarge(std::string_view name, uint64_t size, std::string_view head = {}) const;
 
  private:
   std::filesystem::path path_;

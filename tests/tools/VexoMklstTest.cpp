@@ -1,6 +1,7 @@
 // vexo-mklst as users run it: exit status, messages, and what it leaves on disk.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <random>
 #include <set>
 
 #include "builder/ListFileBuild.h"
@@ -115,6 +117,33 @@ TEST(VexoMklst, BadInputWritesNothingAndSaysWhy) {
     EXPECT_THAT(run.err, HasSubstr(c.message)) << c.what;
     EXPECT_EQ(Entries(dir.Path()), before) << c.what;  // no output, no temporary file
   }
+}
+
+// A film or a disk image given by mistake: refused from its size alone, in
+// one line with its size and the limit, nothing written, and without the
+// memory that reading it would take (the peak of the tool, the largest child
+// this test has waited for).
+TEST(VexoMklst, AFileTooLargeForAListIsRefusedFromItsSize) {
+  constexpr uint64_t kSize = uint64_t{300} << 20;
+  std::string noise(1 << 20, '\0');
+  std::mt19937 random(32);
+  for (char& byte : noise) byte = static_cast<char>(random());
+  for (const std::string& head : {std::string(), noise}) {
+    TempDir dir;
+    dir.Write("old.lst", "the old data file");
+    dir.WriteLarge("zipcodes_num_nl.xls", kSize, head);
+    const auto before = Entries(dir.Path());
+    const ToolRun run = Mklst(dir.Path(), "-o old.lst zipcodes_num_nl.xls");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "vexo-mklst: zipcodes_num_nl.xls: 300 MB is te groot voor een postnummerlijst "
+              "(hoogstens 64 MB)\nvexo-mklst: niets geschreven\n");
+    EXPECT_EQ(Entries(dir.Path()), before);
+    EXPECT_EQ(ReadInputFile((dir.Path() / "old.lst").string()), "the old data file");
+  }
+  rusage children{};
+  ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &children), 0);
+  EXPECT_LT(children.ru_maxrss, 100 * 1024) << "KB at the peak";
 }
 
 TEST(VexoMklst, AFailedBuildKeepsTheOldFile) {

@@ -145,6 +145,10 @@ TEST_F(Form1Lists, ABadFileChangesNothingAndSaysWhy) {
               HasSubstr("bad.csv:2: postnummer \"12345\" is geen vier cijfers"));
   ops_.DropFiles({inputs_.Path().string() + "/missing.csv"});
   EXPECT_THAT(ToUtf8(ops_.Messages().back()), HasSubstr("missing.csv: kan niet lezen"));
+  ops_.DropFiles({inputs_.WriteLarge("film.xls", uint64_t{300} << 20)});
+  EXPECT_THAT(ToUtf8(ops_.Messages().back()),
+              HasSubstr("film.xls: 300 MB is te groot voor een postnummerlijst (hoogstens 64 MB). "
+                        "De lijst in gebruik blijft."));
   EXPECT_EQ(ops_.Rows(), rows);
   EXPECT_EQ(builder::ReadInputFile(places_.program), program);
   EXPECT_EQ(Search(U"Gen"), Rows({U"9000 GENT"}));
