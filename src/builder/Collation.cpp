@@ -1,5 +1,7 @@
 #include "builder/Collation.h"
 
+#include "data/Cp1252.h"
+
 namespace vexo::builder {
 namespace {
 
@@ -17,29 +19,83 @@ constexpr const char32_t* kLatin1Letters[64] = {
 };
 // clang-format on
 
+// A character's plain letters, without a string of their own: one or two.
+class Plain {
+ public:
+  explicit Plain(char32_t ch) {
+    if (ch >= U'A' && ch <= U'Z') {
+      Set(ch + (U'a' - U'A'));
+    } else if (ch >= 0xC0 && ch <= 0xFF && *kLatin1Letters[ch - 0xC0] != U'\0') {
+      Set(kLatin1Letters[ch - 0xC0]);
+    } else {
+      switch (ch) {
+        case 0x0160:
+        case 0x0161:
+          Set(U"s");  // Š š
+          break;
+        case 0x017D:
+        case 0x017E:
+          Set(U"z");  // Ž ž
+          break;
+        case 0x0152:
+        case 0x0153:
+          Set(U"oe");  // Œ œ
+          break;
+        case 0x0178:
+          Set(U"y");  // Ÿ
+          break;
+        default:
+          Set(ch);
+      }
+    }
+  }
+  std::u32string_view View() const { return std::u32string_view(chars_, size_); }
+
+ private:
+  void Set(char32_t ch) {
+    chars_[0] = ch;
+    size_ = 1;
+  }
+  void Set(std::u32string_view letters) { size_ = letters.copy(chars_, 2); }
+
+  char32_t chars_[2] = {};
+  size_t size_ = 0;
+};
+
+// The collation key of a Windows-1252 name, a character at a time.
+class KeyReader {
+ public:
+  explicit KeyReader(std::string_view name) : name_(name), plain_(U'\0') {}
+  std::optional<char32_t> Next() {
+    while (at_ == plain_.View().size()) {
+      if (name_.empty()) return std::nullopt;
+      plain_ = Plain(DecodeCp1252(static_cast<uint8_t>(name_.front())));
+      name_.remove_prefix(1);
+      at_ = 0;
+    }
+    return plain_.View()[at_++];
+  }
+
+ private:
+  std::string_view name_;
+  Plain plain_;
+  size_t at_ = 1;  // past the placeholder: the first call reads a character
+};
+
 }  // namespace
 
 std::u32string PlainLetters(char32_t ch) {
-  if (ch >= U'A' && ch <= U'Z') return std::u32string(1, ch + (U'a' - U'A'));
-  if (ch >= 0xC0 && ch <= 0xFF) {
-    const std::u32string plain = kLatin1Letters[ch - 0xC0];
-    if (!plain.empty()) return plain;
-    return std::u32string(1, ch);
-  }
-  switch (ch) {
-    case 0x0160:
-    case 0x0161:
-      return U"s";  // Š š
-    case 0x017D:
-    case 0x017E:
-      return U"z";  // Ž ž
-    case 0x0152:
-    case 0x0153:
-      return U"oe";  // Œ œ
-    case 0x0178:
-      return U"y";  // Ÿ
-    default:
-      return std::u32string(1, ch);
+  return std::u32string(Plain(ch).View());
+}
+
+int CompareCollation(std::string_view a, std::string_view b) {
+  KeyReader x(a);
+  KeyReader y(b);
+  while (true) {
+    const std::optional<char32_t> cx = x.Next();
+    const std::optional<char32_t> cy = y.Next();
+    if (!cx || !cy) return cx ? 1 : (cy ? -1 : 0);
+    if (*cx != *cy) return *cx < *cy ? -1 : 1;
   }
 }
 

@@ -16,6 +16,10 @@ std::u32string PlainLetters(char32_t ch);
 
 std::u32string CollationKey(std::u32string_view name);
 
+// How two names in Windows-1252 compare by their collation keys (less than 0,
+// 0, greater than 0), without making either key.
+int CompareCollation(std::string_view a, std::string_view b);
+
 // The capital A to Z under which a character files: its plain letter; nothing
 // for a character that is no letter.
 std::optional<char32_t> SectionLetter(char32_t ch);

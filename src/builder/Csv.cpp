@@ -2,123 +2,139 @@
 
 #include <array>
 
+#include "data/InputLimits.h"
+
 namespace vexo::builder {
 namespace {
 
 class CsvScanner {
  public:
-  CsvScanner(std::u32string_view text, char32_t delimiter) : text_(text), delimiter_(delimiter) {}
+  CsvScanner(InputText text, char32_t delimiter) : text_(text), delimiter_(delimiter) {}
 
-  std::vector<CsvRow> Rows() {
-    std::vector<CsvRow> rows;
-    while (pos_ < text_.size()) {
+  void Rows(const RowHandler& onRow) {
+    while (!text_.AtEnd()) {
       if (AtLineEnd()) {
         SkipLineEnd();
-      } else if (text_[pos_] == U'#') {
-        while (pos_ < text_.size() && !AtLineEnd()) ++pos_;
+      } else if (text_.Peek() == U'#') {
+        while (!text_.AtEnd() && !AtLineEnd()) text_.Advance();
         SkipLineEnd();
       } else {
-        rows.push_back(Row());
+        Row();
+        onRow(row_);
       }
     }
-    return rows;
   }
 
  private:
-  bool AtEnd() const { return pos_ >= text_.size(); }
+  bool AtEnd() const { return text_.AtEnd(); }
   // Blanks around a quoted field, unless the blank is the delimiter itself.
   bool IsPadding(char32_t ch) const { return (ch == U' ' || ch == U'\t') && ch != delimiter_; }
-  bool AtLineEnd() const { return !AtEnd() && (text_[pos_] == U'\n' || text_[pos_] == U'\r'); }
+  bool AtLineEnd() const { return !AtEnd() && (text_.Peek() == U'\n' || text_.Peek() == U'\r'); }
+  bool At(char32_t ch) const { return !AtEnd() && text_.Peek() == ch; }
 
   // Steps over one LF, CRLF or CR; does nothing elsewhere.
   void SkipLineEnd() {
-    if (AtEnd()) return;
-    if (text_[pos_] == U'\r') {
-      ++pos_;
-      if (!AtEnd() && text_[pos_] == U'\n') ++pos_;
-    } else if (text_[pos_] == U'\n') {
-      ++pos_;
+    if (At(U'\r')) {
+      text_.Advance();
+      if (At(U'\n')) text_.Advance();
+    } else if (At(U'\n')) {
+      text_.Advance();
     } else {
       return;
     }
     ++line_;
   }
 
-  CsvRow Row() {
-    CsvRow row;
-    row.line = line_;
+  // Into row_, whose buffers are used again from row to row.
+  void Row() {
+    row_.line = line_;
+    row_.width = 0;
+    size_t kept = 0;
     while (true) {
-      row.fields.push_back(Field());
-      if (!AtEnd() && text_[pos_] == delimiter_) {
-        ++pos_;
+      std::u32string* field = nullptr;
+      if (kept < limits::kKeptColumns) {
+        if (row_.fields.size() <= kept) row_.fields.emplace_back();
+        field = &row_.fields[kept++];
+        field->clear();
+      }
+      Field(field);
+      ++row_.width;
+      if (At(delimiter_)) {
+        text_.Advance();
         continue;
       }
       SkipLineEnd();
-      return row;
+      row_.fields.resize(kept);
+      return;
     }
   }
 
-  std::u32string Field() {
+  // Keeps the field's characters in `field` (nothing for a field beyond the
+  // kept columns), up to one past the longest that is read.
+  static void Keep(std::u32string* field, char32_t ch) {
+    if (field != nullptr && field->size() <= limits::kMaxFieldLength) field->push_back(ch);
+  }
+
+  void Field(std::u32string* field) {
     // Blanks before an opening quote belong to no one.
-    size_t start = pos_;
-    while (start < text_.size() && IsPadding(text_[start])) ++start;
-    if (start < text_.size() && text_[start] == U'"') {
-      pos_ = start;
-      return QuotedField();
+    InputText start = text_;
+    while (!start.AtEnd() && IsPadding(start.Peek())) start.Advance();
+    if (!start.AtEnd() && start.Peek() == U'"') {
+      text_ = start;
+      QuotedField(field);
+      return;
     }
-    std::u32string field;
-    while (!AtEnd() && !AtLineEnd() && text_[pos_] != delimiter_) field.push_back(text_[pos_++]);
-    return field;
+    while (!AtEnd() && !AtLineEnd() && text_.Peek() != delimiter_) {
+      Keep(field, text_.Peek());
+      text_.Advance();
+    }
   }
 
-  std::u32string QuotedField() {
+  void QuotedField(std::u32string* field) {
     const int openingLine = line_;
-    ++pos_;  // the opening quote
-    std::u32string field;
+    text_.Advance();  // the opening quote
     while (true) {
       if (AtEnd())
         throw CsvError(openingLine, "een veld tussen aanhalingstekens wordt nooit gesloten");
-      const char32_t ch = text_[pos_];
+      const char32_t ch = text_.Peek();
       if (ch == U'"') {
-        if (pos_ + 1 < text_.size() && text_[pos_ + 1] == U'"') {
-          field.push_back(U'"');
-          pos_ += 2;
+        if (text_.PeekNext() == U'"') {
+          Keep(field, U'"');
+          text_.Advance();
+          text_.Advance();
           continue;
         }
-        ++pos_;
+        text_.Advance();
         break;
       }
-      if (ch == U'\n' || (ch == U'\r' && !(pos_ + 1 < text_.size() && text_[pos_ + 1] == U'\n')))
-        ++line_;
-      field.push_back(ch);
-      ++pos_;
+      if (ch == U'\n' || (ch == U'\r' && text_.PeekNext() != U'\n')) ++line_;
+      Keep(field, ch);
+      text_.Advance();
     }
-    while (!AtEnd() && IsPadding(text_[pos_])) ++pos_;
-    if (!AtEnd() && !AtLineEnd() && text_[pos_] != delimiter_)
+    while (!AtEnd() && IsPadding(text_.Peek())) text_.Advance();
+    if (!AtEnd() && !AtLineEnd() && text_.Peek() != delimiter_)
       throw CsvError(line_, "tekst na het sluitende aanhalingsteken van een veld");
-    return field;
   }
 
-  std::u32string_view text_;
+  InputText text_;
   char32_t delimiter_;
-  size_t pos_ = 0;
   int line_ = 1;
+  CsvRow row_;
 };
 
 }  // namespace
 
-std::vector<CsvRow> ParseCsv(std::u32string_view text, char32_t delimiter) {
-  return CsvScanner(text, delimiter).Rows();
+void ReadCsvRows(InputText text, char32_t delimiter, const RowHandler& onRow) {
+  CsvScanner(text, delimiter).Rows(onRow);
 }
 
-char32_t DetectDelimiter(std::u32string_view text) {
-  size_t pos = 0;
+char32_t DetectDelimiter(InputText text) {
   // Skip blank and comment lines.
-  while (pos < text.size()) {
-    if (text[pos] == U'\n' || text[pos] == U'\r') {
-      ++pos;
-    } else if (text[pos] == U'#') {
-      while (pos < text.size() && text[pos] != U'\n' && text[pos] != U'\r') ++pos;
+  while (!text.AtEnd()) {
+    if (text.Peek() == U'\n' || text.Peek() == U'\r') {
+      text.Advance();
+    } else if (text.Peek() == U'#') {
+      while (!text.AtEnd() && text.Peek() != U'\n' && text.Peek() != U'\r') text.Advance();
     } else {
       break;
     }
@@ -126,8 +142,8 @@ char32_t DetectDelimiter(std::u32string_view text) {
   constexpr std::array<char32_t, 3> kCandidates = {U';', U',', U'\t'};
   std::array<int, 3> counts{};
   bool quoted = false;
-  for (; pos < text.size(); ++pos) {
-    const char32_t ch = text[pos];
+  for (; !text.AtEnd(); text.Advance()) {
+    const char32_t ch = text.Peek();
     if (ch == U'"') quoted = !quoted;
     if (!quoted && (ch == U'\n' || ch == U'\r')) break;
     if (quoted) continue;

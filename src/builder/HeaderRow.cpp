@@ -9,9 +9,6 @@
 namespace vexo::builder {
 namespace {
 
-// A header found further down than this is no header but data.
-constexpr size_t kRowsBeforeHeader = 5;
-
 // Column names, in their plain lower-case letters only ("Code postal" is
 // "codepostal", "Localité" is "localite").
 constexpr std::array<std::u32string_view, 9> kPostcodeNames = {

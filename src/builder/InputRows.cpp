@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "builder/InputText.h"
+#include "data/InputLimits.h"
 #include "workbook/WorkbookFile.h"
 
 namespace vexo::builder {
@@ -20,8 +21,8 @@ std::u32string Ascii(std::string_view text) {
 std::u32string NumberText(double number) {
   char buffer[64];
   if (std::isfinite(number) && number == std::floor(number) && std::fabs(number) < 1e15) {
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer,
-                                            static_cast<long long>(number));
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(number));
     return Ascii(std::string_view(buffer, static_cast<size_t>(end - buffer)));
   }
   const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, number);
@@ -54,44 +55,53 @@ std::u32string CellText(const Cell& cell, size_t column) {
   return {};
 }
 
-std::vector<CsvRow> SheetRows(const InputFile& input, workbook::FileKind kind) {
+void SheetRows(const InputFile& input, workbook::FileKind kind, const RowHandler& onRow) {
   workbook::Sheet sheet;
   try {
     sheet = workbook::ReadFirstSheet(input.bytes, kind);
   } catch (const workbook::WorkbookError& error) {
     throw BuildError(input.name + ": " + error.what());
   }
-  std::vector<CsvRow> rows;
-  rows.reserve(sheet.size());
+  CsvRow row;
   for (const workbook::SheetRow& sheetRow : sheet) {
-    CsvRow row{sheetRow.row, {}};
-    for (size_t column = 0; column < sheetRow.cells.size(); ++column)
-      row.fields.push_back(CellText(sheetRow.cells[column], column));
-    rows.push_back(std::move(row));
+    row.line = sheetRow.row;
+    row.width = sheetRow.cells.size();
+    row.fields.resize(row.width);
+    for (size_t column = 0; column < row.width; ++column) {
+      row.fields[column] = CellText(sheetRow.cells[column], column);
+      if (row.fields[column].size() > limits::kMaxFieldLength)
+        row.fields[column].resize(limits::kMaxFieldLength + 1);
+    }
+    onRow(row);
   }
-  return rows;
 }
 
-std::vector<CsvRow> TextRows(const InputFile& input) {
-  const DecodedInput decoded = DecodeInput(input.bytes);
+void TextRows(const InputFile& input, const RowHandler& onRow) {
+  const InputText text(input.bytes);
   try {
-    return ParseCsv(decoded.text, DetectDelimiter(decoded.text));
+    ReadCsvRows(text, DetectDelimiter(text), onRow);
   } catch (const CsvError& error) {
-    throw BuildError(InputLocation(input, error.line()) + ": " + error.what());
+    throw BuildError(InputName{input.name, false}.Row(error.line()) + ": " + error.what());
   }
 }
 
 }  // namespace
 
-InputRows ReadInputRows(const InputFile& input) {
-  const workbook::FileKind kind = workbook::DetectFileKind(input.bytes);
-  if (kind == workbook::FileKind::Text) return {TextRows(input), false};
-  return {SheetRows(input, kind), true};
+std::string InputName::Row(int line) const {
+  return name + (workbook ? ", rij " : ":") + std::to_string(line);
 }
 
-std::string InputLocation(const InputFile& input, int line) {
-  const bool workbook = workbook::DetectFileKind(input.bytes) != workbook::FileKind::Text;
-  return input.name + (workbook ? ", rij " : ":") + std::to_string(line);
+InputName NameOf(const InputFile& input) {
+  return {input.name, workbook::DetectFileKind(input.bytes) != workbook::FileKind::Text};
+}
+
+void ReadInputRows(const InputFile& input, const RowHandler& onRow) {
+  const workbook::FileKind kind = workbook::DetectFileKind(input.bytes);
+  if (kind == workbook::FileKind::Text) {
+    TextRows(input, onRow);
+  } else {
+    SheetRows(input, kind, onRow);
+  }
 }
 
 }  // namespace vexo::builder

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -37,10 +38,34 @@ struct BuildOptions {
   bool sample = false;
 };
 
+// One list built from inputs added one at a time: an input's rows become
+// localities as they are read and merge at once with those before, so that
+// the list's own localities are held (limits::kMaxLocalities at most), never
+// an input's rows.
+class ListBuilder {
+ public:
+  ListBuilder();
+  ~ListBuilder();
+  ListBuilder(const ListBuilder&) = delete;
+  ListBuilder& operator=(const ListBuilder&) = delete;
+
+  // Reads one more input; its bytes are not needed afterwards. Throws
+  // BuildError for a bad input.
+  void Add(const InputFile& input);
+  // The data file of everything added. Throws BuildError, also when nothing
+  // was added; never returns a half-built file.
+  BuildResult Build(const BuildOptions& options = {}) const;
+
+ private:
+  struct Lists;
+  std::unique_ptr<Lists> lists_;
+};
+
 // Throws BuildError for any bad input; never returns a half-built file.
 BuildResult BuildListFile(const std::vector<InputFile>& inputs, const BuildOptions& options = {});
 
-// Reads the files, then builds; an unreadable file is an UnreadableInput.
+// Reads and adds the files one at a time, then builds; an unreadable file is
+// an UnreadableInput.
 BuildResult BuildListFileFromPaths(const std::vector<std::string>& paths,
                                    const BuildOptions& options = {});
 

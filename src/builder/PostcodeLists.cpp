@@ -5,6 +5,7 @@
 #include "builder/HeaderRow.h"
 #include "builder/InputRows.h"
 #include "data/Cp1252.h"
+#include "data/InputLimits.h"
 #include "data/ListFileFormat.h"
 #include "data/Utf8.h"
 #include "data/CaseMapping.h"
@@ -37,28 +38,50 @@ bool IsFourDigits(std::u32string_view text) {
 
 class ListReader {
  public:
-  ListReader(const InputFile& input, size_t inputIndex) : input_(input), inputIndex_(inputIndex) {}
+  ListReader(const InputFile& input, size_t inputIndex)
+      : input_(input), name_(NameOf(input)), inputIndex_(inputIndex) {}
 
-  PostcodeList Read() {
-    const std::vector<CsvRow> rows = ReadInputRows(input_).rows;
-    PostcodeList list;
-    const size_t first = FirstDataRow(rows);
-    if (first > 0 && IsProjectHeader(rows[first - 1])) list.kind = ListKind::Project;
-    for (size_t i = first; i < rows.size(); ++i) {
-      if (IsEmptyRow(rows[i])) continue;  // spreadsheets export rows of bare delimiters
-      list.localities.push_back(list.kind == ListKind::Project ? ProjectRow(rows[i])
-                                                               : BpostRow(rows[i]));
-    }
-    if (list.localities.empty())
+  // The first rows wait until it is clear whether a header is among them;
+  // every later row becomes a locality as it is read.
+  ListKind Read(const LocalityHandler& onLocality) {
+    std::vector<CsvRow> head;
+    bool started = false;
+    const auto start = [&] {
+      const size_t first = FirstDataRow(head);
+      if (first > 0 && IsProjectHeader(head[first - 1])) kind_ = ListKind::Project;
+      started = true;
+      for (size_t i = first; i < head.size(); ++i) Take(head[i], onLocality);
+      head.clear();
+    };
+    ReadInputRows(input_, [&](const CsvRow& row) {
+      if (started) return Take(row, onLocality);
+      head.push_back(row);
+      if (head.size() == kRowsBeforeHeader) start();
+    });
+    if (!started) start();
+    if (localities_ == 0)
       throw BuildError(input_.name + ": geen postnummerregels gevonden (postnummer, plaats, ...)");
-    return list;
+    return kind_;
   }
 
  private:
+  void Take(const CsvRow& row, const LocalityHandler& onLocality) {
+    if (IsEmptyRow(row)) return;  // spreadsheets export rows of bare delimiters
+    onLocality(kind_ == ListKind::Project ? ProjectRow(row) : BpostRow(row));
+    ++localities_;
+  }
+
   static bool IsEmptyRow(const CsvRow& row) {
     for (const auto& field : row.fields)
-      if (!TidyName(field).empty()) return false;
+      if (field.size() > limits::kMaxFieldLength || !TidyName(field).empty()) return false;
     return true;
+  }
+
+  // A field cut as it was read cannot be a postcode or a name.
+  void CheckLength(const CsvRow& row, size_t column) const {
+    if (row.fields[column].size() > limits::kMaxFieldLength)
+      Fail(row.line, "het veld in kolom " + std::to_string(column + 1) + " heeft meer dan " +
+                         std::to_string(limits::kMaxFieldLength) + " tekens");
   }
 
   static bool IsProjectHeader(const CsvRow& row) {
@@ -67,7 +90,7 @@ class ListReader {
   }
 
   [[noreturn]] void Fail(int line, const std::string& reason) const {
-    throw BuildError(InputLocation(input_, line) + ": " + reason);
+    throw BuildError(name_.Row(line) + ": " + reason);
   }
 
   // bpost: postcode, locality, then columns (sub-municipality yes/no, main
@@ -76,6 +99,7 @@ class ListReader {
   Locality BpostRow(const CsvRow& row) const {
     if (row.fields.size() < 2)
       Fail(row.line, "een postnummer en een plaats verwacht, maar één kolom gevonden");
+    for (size_t column = 0; column < 2; ++column) CheckLength(row, column);
     return MakeLocality(row, row.fields[0], TidyName(row.fields[1]));
   }
 
@@ -83,10 +107,11 @@ class ListReader {
   // locality is a sub-municipality. A main municipality is written in capitals,
   // as bpost does, so the two kinds of lists merge.
   Locality ProjectRow(const CsvRow& row) const {
-    if (row.fields.size() < 2 || row.fields.size() > 3)
+    if (row.width < 2 || row.width > 3)
       Fail(row.line,
            "postcode;locality;municipality verwacht (postnummer, plaats, gemeente), maar " +
-               std::to_string(row.fields.size()) + " kolommen gevonden");
+               std::to_string(row.width) + " kolommen gevonden");
+    for (size_t column = 0; column < row.width; ++column) CheckLength(row, column);
     const std::u32string locality = TidyName(row.fields[1]);
     const std::u32string municipality = row.fields.size() == 3 ? TidyName(row.fields[2]) : U"";
     const bool isMain = municipality.empty() || ToLower1252(municipality) == ToLower1252(locality);
@@ -94,7 +119,7 @@ class ListReader {
   }
 
   Locality MakeLocality(const CsvRow& row, const std::u32string& postcodeField,
-                        std::u32string name) const {
+                        const std::u32string& name) const {
     const std::u32string postcode = TidyName(postcodeField);
     if (!IsFourDigits(postcode))
       Fail(row.line, "postnummer \"" + ToUtf8(postcode) + "\" is geen vier cijfers");
@@ -115,14 +140,17 @@ class ListReader {
                          std::to_string(format::kMaxRecordLength));
     Locality locality;
     locality.postcode = std::stoi(ToUtf8(postcode));
-    locality.name = std::move(name);
+    for (char32_t ch : name) locality.name.push_back(static_cast<char>(*EncodeCp1252(ch)));
     locality.input = inputIndex_;
     locality.line = row.line;
     return locality;
   }
 
   const InputFile& input_;
+  const InputName name_;
   size_t inputIndex_;
+  ListKind kind_ = ListKind::Bpost;
+  size_t localities_ = 0;
 };
 
 }  // namespace
@@ -142,8 +170,9 @@ std::u32string TidyName(std::u32string_view name) {
   return tidy;
 }
 
-PostcodeList ReadPostcodeList(const InputFile& input, size_t inputIndex) {
-  return ListReader(input, inputIndex).Read();
+ListKind ReadPostcodeList(const InputFile& input, size_t inputIndex,
+                          const LocalityHandler& onLocality) {
+  return ListReader(input, inputIndex).Read(onLocality);
 }
 
 }  // namespace vexo::builder

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
-#include <vector>
 
 #include "builder/ListFileBuild.h"
 
@@ -14,20 +14,20 @@ namespace vexo::builder {
 enum class ListKind { Bpost, Project };
 
 struct Locality {
-  int postcode = 0;     // 0 to 9999
-  std::u32string name;  // as it goes into the record: trimmed, Windows-1252 only
-  size_t input = 0;     // index of the input it came from
+  int postcode = 0;  // 0 to 9999
+  std::string name;  // in Windows-1252, as it goes into the record: trimmed
+  size_t input = 0;  // index of the input it came from
   int line = 0;
 };
 
-struct PostcodeList {
-  ListKind kind = ListKind::Bpost;
-  std::vector<Locality> localities;
-};
+// Called for each locality as its row is read.
+using LocalityHandler = std::function<void(Locality)>;
 
-// Throws BuildError ("name:line: reason") for any line that cannot become a
-// record, and for an input without a single postcode line.
-PostcodeList ReadPostcodeList(const InputFile& input, size_t inputIndex);
+// Hands the localities of one list to `onLocality`, row by row. Throws
+// BuildError ("name:line: reason") for any line that cannot become a record,
+// and for an input without a single postcode line.
+ListKind ReadPostcodeList(const InputFile& input, size_t inputIndex,
+                          const LocalityHandler& onLocality);
 
 // Spaces and tabs trimmed at both ends and collapsed to one space inside.
 std::u32string TidyName(std::u32string_view name);

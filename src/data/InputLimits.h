@@ -20,6 +20,21 @@ inline constexpr uint64_t kMaxInputFileSize = uint64_t{64} << 20;
 // cells lie.
 inline constexpr size_t kKeptColumns = 8;
 
+// A field is read up to this many characters: a postcode has 4, a locality at
+// most 250 (a record holds 255 bytes). A longer field is refused where it is
+// read, and its further characters are never kept.
+inline constexpr size_t kMaxFieldLength = 1024;
+
+// Different localities in one list: bpost's three editions together have
+// about 3,500. A list with more is refused, so that building it takes a few MB
+// at most, whatever rows a file repeats.
+inline constexpr size_t kMaxLocalities = 30'000;
+
+// Warnings one build keeps (a record longer than the list shows, a postcode
+// below 1000, a name without a letter); further ones are only counted. bpost's
+// lists give about a dozen.
+inline constexpr size_t kMaxWarnings = 100;
+
 // .xlsx: no part a workbook needs comes near this size inflated, and a part
 // may not inflate to more than this many times its compressed size: together
 // they keep a zip bomb's output small and in proportion to the file. Parts

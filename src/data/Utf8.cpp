@@ -1,12 +1,9 @@
 #include "data/Utf8.h"
 
 namespace vexo {
-namespace {
 
-// One character decoded from the front of `bytes`; nothing for a malformed,
-// overlong or surrogate sequence, or one cut short. `used` is how many bytes
-// the character took.
-std::optional<char32_t> DecodeOne(std::string_view bytes, size_t& used) {
+// Nothing for a malformed, overlong or surrogate sequence, or one cut short.
+std::optional<char32_t> DecodeUtf8Char(std::string_view bytes, size_t& used) {
   const auto lead = static_cast<unsigned char>(bytes[0]);
   used = 1;
   if (lead < 0x80) return lead;
@@ -33,7 +30,14 @@ std::optional<char32_t> DecodeOne(std::string_view bytes, size_t& used) {
   return ch;
 }
 
-}  // namespace
+bool IsUtf8(std::string_view bytes) {
+  while (!bytes.empty()) {
+    size_t used = 0;
+    if (!DecodeUtf8Char(bytes, used)) return false;
+    bytes.remove_prefix(used);
+  }
+  return true;
+}
 
 void AppendUtf8(char32_t ch, std::string& out) {
   if (ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) ch = 0xFFFD;
@@ -66,7 +70,7 @@ std::optional<std::u32string> FromUtf8(std::string_view bytes) {
   text.reserve(bytes.size());
   while (!bytes.empty()) {
     size_t used = 0;
-    const auto ch = DecodeOne(bytes, used);
+    const auto ch = DecodeUtf8Char(bytes, used);
     if (!ch) return std::nullopt;
     text.push_back(*ch);
     bytes.remove_prefix(used);
@@ -80,7 +84,7 @@ std::u32string FromUtf8Lenient(std::string_view bytes) {
   while (!bytes.empty()) {
     size_t used = 0;
     // A malformed byte becomes U+FFFD, and decoding goes on after it.
-    text.push_back(DecodeOne(bytes, used).value_or(U'\uFFFD'));
+    text.push_back(DecodeUtf8Char(bytes, used).value_or(U'\uFFFD'));
     bytes.remove_prefix(used);
   }
   return text;

@@ -15,6 +15,13 @@ void AppendUtf8(char32_t ch, std::string& out);
 // Strict decoding: nothing for malformed UTF-8, overlong forms or surrogates.
 std::optional<std::u32string> FromUtf8(std::string_view bytes);
 
+// The character at the front of non-empty `bytes`, strictly as FromUtf8 reads
+// it, and in `used` how many bytes it took (1 for a byte that is no UTF-8).
+std::optional<char32_t> DecodeUtf8Char(std::string_view bytes, size_t& used);
+
+// Whether FromUtf8 would read `bytes`, without making the text.
+bool IsUtf8(std::string_view bytes);
+
 // Lenient decoding for text typed at a terminal: malformed bytes become U+FFFD.
 std::u32string FromUtf8Lenient(std::string_view bytes);
 

@@ -4,6 +4,7 @@
 #include "BuiltList.h"
 #include "builder/ListFileBuild.h"
 #include "builder/ListFileCheck.h"
+#include "data/InputLimits.h"
 #include "data/ListFileFormat.h"
 
 namespace vexo::builder {
@@ -208,6 +209,10 @@ TEST(BuilderBuild, RefusesBadLinesNamingFileAndLine) {
       {"postcode;locality;municipality\n", "in.csv: geen postnummerregels gevonden"},
       {"", "in.csv: geen postnummerregels gevonden"},
       {"0999,'-\n", "in.csv:1: \"'-\" bevat geen letter en het postnummer 0999 ligt onder 1000"},
+      {"1000,x\n1000," + std::string(2000, ' ') + "Gent\n",
+       "in.csv:2: het veld in kolom 2 heeft meer dan 1024 tekens"},
+      {"1000,x\n" + std::string(5000, '1') + ",Gent\n",
+       "in.csv:2: het veld in kolom 1 heeft meer dan 1024 tekens"},
   };
   for (const auto& [input, message] : cases) {
     try {
@@ -219,6 +224,40 @@ TEST(BuilderBuild, RefusesBadLinesNamingFileAndLine) {
   }
   // The longest record that fits.
   EXPECT_NO_THROW(Build("in.csv", "1000," + name250 + "\n"));
+}
+
+// What a build holds grows with the list's own localities, never with the
+// rows a file repeats; a list with more localities than any postcode list has
+// is refused, and a flood of warnings is counted rather than kept.
+TEST(BuilderBuild, HoldsAtMostTheLocalitiesOfAPostcodeList) {
+  const auto rows = [](size_t count) {
+    std::string csv;
+    for (size_t i = 0; i < count; ++i)
+      csv += std::to_string(1000 + i % 9000) + ",Plaats" + std::to_string(i) + "\n";
+    return csv;
+  };
+  EXPECT_EQ(CheckListFile(Build("full.csv", rows(limits::kMaxLocalities)).bytes).records,
+            static_cast<int>(2 * limits::kMaxLocalities));
+  try {
+    Build("more.csv", rows(limits::kMaxLocalities + 1));
+    ADD_FAILURE() << "no error";
+  } catch (const BuildError& error) {
+    EXPECT_STREQ(error.what(),
+                 "more.csv: meer dan 30.000 verschillende plaatsen; zoveel heeft geen "
+                 "postnummerlijst (die van bpost ongeveer 2.800)");
+  }
+  // The same localities again and again are one each.
+  std::string repeated;
+  for (size_t i = 0; i < 2 * limits::kMaxLocalities; ++i)
+    repeated += i % 2 == 0 ? "1000,BRUSSEL\n" : "1000,Brussel\n";
+  EXPECT_EQ(CheckListFile(Build("repeated.csv", repeated).bytes).records, 2);
+
+  std::string unshown;
+  for (int i = 0; i < 150; ++i) unshown += "1" + std::to_string(100 + i) + ",123\n";
+  const auto result = Build("numbers.csv", unshown);
+  ASSERT_EQ(result.warnings.size(), limits::kMaxWarnings + 1);
+  EXPECT_THAT(result.warnings[limits::kMaxWarnings - 1], HasSubstr("numbers.csv:100: "));
+  EXPECT_EQ(result.warnings.back(), "nog 50 waarschuwingen zoals deze, niet getoond");
 }
 
 TEST(BuilderBuild, KeepsPostcodeSectionsSmallForAnySizeOfList) {

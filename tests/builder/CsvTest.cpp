@@ -2,6 +2,7 @@
 
 #include "builder/Csv.h"
 #include "builder/InputText.h"
+#include "data/InputLimits.h"
 #include "data/Utf8.h"
 
 namespace vexo::builder {
@@ -15,12 +16,19 @@ struct Row {
 
 std::vector<Row> Parse(const std::string& utf8, char32_t delimiter = U',') {
   std::vector<Row> rows;
-  for (const auto& row : ParseCsv(FromUtf8(utf8).value(), delimiter)) {
+  ReadCsvRows(InputText(utf8), delimiter, [&](const CsvRow& row) {
     Row plain{row.line, {}};
     for (const auto& field : row.fields) plain.fields.push_back(ToUtf8(field));
+    EXPECT_EQ(row.width, row.fields.size()) << utf8;
     rows.push_back(plain);
-  }
+  });
   return rows;
+}
+
+std::u32string Characters(InputText text) {
+  std::u32string characters;
+  for (; !text.AtEnd(); text.Advance()) characters.push_back(text.Peek());
+  return characters;
 }
 
 struct CsvCase {
@@ -79,24 +87,56 @@ TEST(BuilderCsv, DetectsTheDelimiterOfTheFirstRow) {
       {"1000", U','},
   };
   for (const auto& [text, delimiter] : cases)
-    EXPECT_EQ(DetectDelimiter(FromUtf8(text).value()), delimiter) << text;
+    EXPECT_EQ(DetectDelimiter(InputText(text)), delimiter) << text;
+}
+
+// What a row keeps does not grow with the file: the first columns, each up to
+// one character more than any field that is read, and the count of the rest.
+TEST(BuilderCsv, KeepsTheFirstColumnsOfARowAndCutsLongFields) {
+  const std::string wide = "1000,A,b,c,d,e,f,g,h,i,\"j,\"\n";
+  std::vector<CsvRow> rows;
+  const auto keep = [&](const CsvRow& row) { rows.push_back(row); };
+  ReadCsvRows(InputText(wide), U',', keep);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].width, 11u);
+  EXPECT_EQ(rows[0].fields.size(), limits::kKeptColumns);
+  EXPECT_EQ(rows[0].fields.back(), U"g");
+
+  const std::string name(3 * limits::kMaxFieldLength, 'x');
+  for (const std::string& line : {"1000," + name + ",Oui\n", "1000,\"" + name + "\",Oui\n"}) {
+    rows.clear();
+    ReadCsvRows(InputText(line), U',', keep);
+    ASSERT_EQ(rows.size(), 1u) << line.substr(0, 10);
+    EXPECT_EQ(rows[0].fields[1], std::u32string(limits::kMaxFieldLength + 1, U'x'));
+    EXPECT_EQ(rows[0].fields[2], U"Oui");
+  }
 }
 
 TEST(BuilderInputText, DetectsTheEncoding) {
-  const auto bom = DecodeInput(
+  const InputText bom(
       "\xEF\xBB\xBF"
       "4000,Li\xC3\xA8ge");
-  EXPECT_EQ(bom.encoding, InputEncoding::Utf8);
-  EXPECT_EQ(bom.text, U"4000,Li\u00E8ge");
+  EXPECT_EQ(bom.Encoding(), InputEncoding::Utf8);
+  EXPECT_EQ(Characters(bom), U"4000,Li\u00E8ge");
 
-  const auto cp1252 = DecodeInput("4000,Li\xE8ge \x80");
-  EXPECT_EQ(cp1252.encoding, InputEncoding::Windows1252);
-  EXPECT_EQ(cp1252.text, U"4000,Li\u00E8ge \u20AC");
+  const InputText cp1252("4000,Li\xE8ge \x80");
+  EXPECT_EQ(cp1252.Encoding(), InputEncoding::Windows1252);
+  EXPECT_EQ(Characters(cp1252), U"4000,Li\u00E8ge \u20AC");
 
   // One byte that is not UTF-8 makes the whole file Windows-1252.
-  const auto mixed = DecodeInput("Li\xC3\xA8ge,Li\xE8ge");
-  EXPECT_EQ(mixed.encoding, InputEncoding::Windows1252);
-  EXPECT_EQ(mixed.text, U"Li\u00C3\u00A8ge,Li\u00E8ge");
+  const InputText mixed("Li\xC3\xA8ge,Li\xE8ge");
+  EXPECT_EQ(mixed.Encoding(), InputEncoding::Windows1252);
+  EXPECT_EQ(Characters(mixed), U"Li\u00C3\u00A8ge,Li\u00E8ge");
+
+  // A character of four bytes, and the one after a character.
+  InputText text("\xF0\x9F\x98\x80\xC3\xA9!");
+  EXPECT_EQ(text.Peek(), U'\U0001F600');
+  EXPECT_EQ(text.PeekNext(), U'\u00E9');
+  text.Advance();
+  text.Advance();
+  EXPECT_EQ(text.Peek(), U'!');
+  EXPECT_EQ(text.PeekNext(), std::nullopt);
+  EXPECT_TRUE(Characters(InputText("")).empty());
 }
 
 }  // namespace
