@@ -56,23 +56,21 @@ std::u32string CellText(const Cell& cell, size_t column) {
 }
 
 void SheetRows(const InputFile& input, workbook::FileKind kind, const RowHandler& onRow) {
-  workbook::Sheet sheet;
+  CsvRow row;
   try {
-    sheet = workbook::ReadFirstSheet(input.bytes, kind);
+    workbook::ReadFirstSheet(input.bytes, kind, [&](const workbook::SheetRow& sheetRow) {
+      row.line = sheetRow.row;
+      row.width = sheetRow.cells.size();
+      row.fields.resize(row.width);
+      for (size_t column = 0; column < row.width; ++column) {
+        row.fields[column] = CellText(sheetRow.cells[column], column);
+        if (row.fields[column].size() > limits::kMaxFieldLength)
+          row.fields[column].resize(limits::kMaxFieldLength + 1);
+      }
+      onRow(row);
+    });
   } catch (const workbook::WorkbookError& error) {
     throw BuildError(input.name + ": " + error.what());
-  }
-  CsvRow row;
-  for (const workbook::SheetRow& sheetRow : sheet) {
-    row.line = sheetRow.row;
-    row.width = sheetRow.cells.size();
-    row.fields.resize(row.width);
-    for (size_t column = 0; column < row.width; ++column) {
-      row.fields[column] = CellText(sheetRow.cells[column], column);
-      if (row.fields[column].size() > limits::kMaxFieldLength)
-        row.fields[column].resize(limits::kMaxFieldLength + 1);
-    }
-    onRow(row);
   }
 }
 

@@ -35,14 +35,30 @@ inline constexpr size_t kMaxLocalities = 30'000;
 // lists give about a dozen.
 inline constexpr size_t kMaxWarnings = 100;
 
-// .xlsx: no part a workbook needs comes near this size inflated, and a part
-// may not inflate to more than this many times its compressed size: together
-// they keep a zip bomb's output small and in proportion to the file. Parts
-// this small may expand further (a short XML part of repeated markup): the
-// floor is a constant, so the bound stays linear in the file.
+// Workbooks: a sheet may hold one cell per this many bytes of its file, and
+// so may its table of shared strings, or at least kMinCells each (8 columns of
+// kMaxLocalities rows). bpost's workbooks have about one cell per 20 bytes; a
+// cell is kept in 16 bytes until its row is read.
+inline constexpr size_t kFileBytesPerCell = 16;
+inline constexpr size_t kMinCells = 250'000;
+constexpr size_t CellBudget(size_t fileSize) {
+  return fileSize / kFileBytesPerCell > kMinCells ? fileSize / kFileBytesPerCell : kMinCells;
+}
+
+// .xlsx: the parts that Vexo reads (the workbook, its relationships, the
+// shared strings, the first sheet) may inflate, all together, to the file's
+// own size and kInflatedAllowance more: bpost's list as .xlsx inflates to
+// about 1 MB. Besides, no part a workbook needs comes near
+// kMaxInflatedSize, and a part may not inflate to more than kMaxExpansion
+// times its compressed size; parts under kExpansionFloor may expand further
+// (a short XML part of repeated markup).
+inline constexpr size_t kInflatedAllowance = size_t{8} << 20;
 inline constexpr uint32_t kMaxInflatedSize = 64u << 20;
 inline constexpr uint32_t kMaxExpansion = 100;
 inline constexpr uint32_t kExpansionFloor = 1u << 20;
+constexpr size_t InflatedBudget(size_t fileSize) {
+  return fileSize + kInflatedAllowance;
+}
 
 // .xlsx: workbook parts nest a dozen elements deep and carry a few dozen
 // attributes on an element at most; a document beyond these is refused before
@@ -50,15 +66,13 @@ inline constexpr uint32_t kExpansionFloor = 1u << 20;
 inline constexpr size_t kMaxXmlDepth = 64;
 inline constexpr size_t kMaxXmlAttributes = 256;
 
-// .xlsx: what a sheet may hold for each byte of the workbook file: one cell,
-// and this many characters of text (or a floor for small files). bpost's list
-// saved as .xlsx holds about 1.5 characters per byte; a sheet far past that
-// repeats long shared strings to make a small file fill memory.
+// Workbooks: the text that the cells of a sheet show, all together, for each
+// byte of the file: 16 characters for .xlsx (or a floor for small files) and
+// 4 for .xls. bpost's list holds about 1.5 characters per byte as .xlsx and
+// 0.28 as .xls; a sheet far past that repeats long shared strings to make a
+// small file cost time.
 inline constexpr size_t kMaxTextPerFileByte = 16;
 inline constexpr size_t kMinTextBudget = 1u << 20;
-
-// .xls: cells take more than a whole file's worth of characters only when
-// crafted so; bpost's list shows 0.28 characters per byte.
 inline constexpr size_t kMaxXlsTextPerFileByte = 4;
 
 }  // namespace vexo::limits

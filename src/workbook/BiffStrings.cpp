@@ -1,6 +1,7 @@
 #include "workbook/BiffStrings.h"
 
 #include "data/Utf16.h"
+#include "data/Utf8.h"
 #include "workbook/Sheet.h"
 
 namespace vexo::workbook {
@@ -13,18 +14,13 @@ constexpr size_t kRunSize = 4;
 
 }  // namespace
 
-TextSpan TextPool::Add(std::u16string_view units) {
-  const std::u32string text = FromUtf16(units);
-  const TextSpan span{chars_.size(), text.size()};
-  chars_ += text;
-  return span;
+TextRef TextPool::Add(std::u16string_view units) {
+  const auto start = static_cast<uint32_t>(chars_.size());
+  for (const char32_t ch : FromUtf16(units)) AppendUtf8(ch, chars_);
+  return {start, static_cast<uint32_t>(chars_.size() - start), false};
 }
 
-std::u32string_view TextPool::View(TextSpan span) const {
-  return std::u32string_view(chars_).substr(span.start, span.length);
-}
-
-TextSpan ReadUnicodeString(ContinuedData& data, TextPool& pool) {
+TextRef ReadUnicodeString(ContinuedData& data, TextPool& pool) {
   const uint16_t length = data.U16();
   const bool wide = (data.Byte() & kWide) != 0;
   std::u16string units;
@@ -32,12 +28,14 @@ TextSpan ReadUnicodeString(ContinuedData& data, TextPool& pool) {
   return pool.Add(units);
 }
 
-std::vector<TextSpan> ReadSharedStrings(ContinuedData& data, TextPool& pool) {
+std::vector<TextRef> ReadSharedStrings(ContinuedData& data, TextPool& pool, size_t maxStrings,
+                                       const std::string& tooMany) {
   data.U32();  // how many cells show a shared string: nothing to check it by
   const uint32_t count = data.U32();
-  std::vector<TextSpan> strings;  // grows with the strings read, never by the count
+  std::vector<TextRef> strings;  // grows with the strings read, never by the count
   std::u16string units;
   while (strings.size() < count) {
+    if (strings.size() == maxStrings) throw WorkbookError(tooMany);
     const uint16_t length = data.U16();
     const uint8_t flags = data.Byte();
     const uint16_t runs = flags & kRich ? data.U16() : 0;

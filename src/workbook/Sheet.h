@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -35,5 +36,9 @@ class WorkbookError : public std::runtime_error {
 // Rows in ascending order of their number, only rows with at least one
 // non-empty cell among the kept columns.
 using Sheet = std::vector<SheetRow>;
+
+// Called for each row of a sheet as it is read; the row is only valid during
+// the call.
+using SheetRowHandler = std::function<void(const SheetRow&)>;
 
 }  // namespace vexo::workbook

@@ -17,12 +17,12 @@ FileKind DetectFileKind(std::string_view bytes) {
   return FileKind::Text;
 }
 
-Sheet ReadFirstSheet(std::string_view bytes, FileKind kind) {
+void ReadFirstSheet(std::string_view bytes, FileKind kind, const SheetRowHandler& onRow) {
   switch (kind) {
     case FileKind::Xls:
-      return ReadXlsSheet(bytes);
+      return ReadXlsSheet(bytes, onRow);
     case FileKind::Xlsx:
-      return ReadXlsxSheet(bytes);
+      return ReadXlsxSheet(bytes, onRow);
     case FileKind::Text:
       break;
   }

@@ -16,8 +16,9 @@ enum class FileKind {
 // By the first bytes only: the compound file's and the ZIP local header's signatures.
 FileKind DetectFileKind(std::string_view bytes);
 
-// The first worksheet of an .xls or .xlsx file. Throws WorkbookError. Time and
-// memory grow linearly with the size of `bytes`, whatever the file claims.
-Sheet ReadFirstSheet(std::string_view bytes, FileKind kind);
+// The rows of the first worksheet of an .xls or .xlsx file, handed to `onRow`
+// one at a time. Throws WorkbookError. Time and memory grow linearly with the
+// size of `bytes`, whatever the file claims (data/InputLimits.h).
+void ReadFirstSheet(std::string_view bytes, FileKind kind, const SheetRowHandler& onRow);
 
 }  // namespace vexo::workbook

@@ -10,6 +10,7 @@
 #include "data/InputLimits.h"
 #include "data/Utf8.h"
 #include "workbook/CellReference.h"
+#include "workbook/CellStore.h"
 #include "workbook/Excerpt.h"
 #include "workbook/StringItem.h"
 #include "workbook/XmlReader.h"
@@ -65,10 +66,11 @@ class WorksheetReader {
       : reader_(document, partName),
         partName_(partName),
         strings_(strings),
-        maxCells_(fileSize),
-        maxText_(std::max(limits::kMinTextBudget, limits::kMaxTextPerFileByte * fileSize)) {}
+        maxText_(std::max(limits::kMinTextBudget, limits::kMaxTextPerFileByte * fileSize)),
+        cells_({fileSize, "het werkblad heeft meer cellen dan bij de grootte van het bestand past",
+                maxText_, TooMuchText()}) {}
 
-  Sheet Read() {
+  CellStore Read() {
     for (XmlReader::Token token = reader_.Next(); token != XmlReader::Token::End;
          token = reader_.Next()) {
       if (token != XmlReader::Token::StartElement) continue;
@@ -77,7 +79,7 @@ class WorksheetReader {
       if (reader_.Depth() == 2 && reader_.Name() == "sheetData")
         ReadChildren(&WorksheetReader::ReadRow, "row");
     }
-    return Finish();
+    return std::move(cells_);
   }
 
  private:
@@ -131,14 +133,7 @@ class WorksheetReader {
       ++row_;
     }
     nextColumn_ = 0;
-    cells_.clear();
     ReadChildren(&WorksheetReader::ReadCell, "c");
-    if (cells_.empty()) return;
-    cellCount_ += cells_.size();
-    if (cellCount_ > maxCells_) Fail("heeft meer cellen dan het bestand bytes heeft");
-    if (!rows_.empty() && rows_.back().row >= row_) ordered_ = false;
-    rows_.push_back({row_, std::move(cells_)});
-    cells_ = {};
   }
 
   void ReadCell() {
@@ -178,85 +173,70 @@ class WorksheetReader {
       }
     }
     if (column >= limits::kKeptColumns) return;
-    Cell cell = MakeCell(*type, value, inlineText, column);
-    if (cell.kind == Cell::Kind::Empty) return;
-    textSize_ += cell.text.size();
-    if (textSize_ > maxText_)
-      Fail("heeft meer dan " + std::to_string(limits::kMaxTextPerFileByte) +
-           " tekens tekst per byte van het bestand");
-    if (cells_.size() <= column) cells_.resize(column + 1);
-    cells_[column] = std::move(cell);
+    PutCell(*type, value, inlineText, column);
   }
 
-  Cell MakeCell(CellType type, std::string_view value, const std::optional<std::string>& inlineText,
-                uint32_t column) const {
+  static std::string TooMuchText() {
+    return "het werkblad heeft meer dan " + std::to_string(limits::kMaxTextPerFileByte) +
+           " tekens tekst per byte van het bestand";
+  }
+
+  void PutCell(CellType type, std::string_view value, const std::optional<std::string>& inlineText,
+               uint32_t column) {
     const std::string_view trimmed = TrimBlanks(value);
     switch (type) {
       case CellType::Number: {
-        if (trimmed.empty()) return {};
+        if (trimmed.empty()) return;
         const std::optional<double> number = ParseNumber(trimmed);
         if (!number)
           Fail("heeft in cel " + CellName(column, row_) + " geen geldig getal: '" +
                Excerpt(trimmed) + "'");
-        return {Cell::Kind::Number, {}, *number};
+        return cells_.Put(row_, column, Cell::Kind::Number, *number);
       }
       case CellType::SharedString: {
-        if (trimmed.empty()) return {};
+        if (trimmed.empty()) return;
         const std::optional<size_t> index = ParseIndex(trimmed);
         if (!index || *index >= strings_.Count())
           Fail("verwijst in cel " + CellName(column, row_) + " naar gedeelde tekst '" +
                Excerpt(trimmed) + "', maar de werkmap heeft er " +
                std::to_string(strings_.Count()));
-        return TextCell(strings_.At(*index), column);
+        return PutText(strings_.At(*index), *index, column);
       }
       case CellType::InlineString:
-        if (inlineText) return TextCell(*inlineText, column);
+        if (inlineText) return PutText(*inlineText, std::nullopt, column);
         [[fallthrough]];
       case CellType::FormulaString: {
         std::string text;
         AppendUnescaped(value, text);
-        return TextCell(text, column);
+        return PutText(text, std::nullopt, column);
       }
       case CellType::Date:
-        return TextCell(value, column);
+        return PutText(value, std::nullopt, column);
       case CellType::Boolean:
-        if (trimmed.empty()) return {};
-        if (trimmed == "0" || trimmed == "false") return {Cell::Kind::Boolean, {}, 0};
-        if (trimmed == "1" || trimmed == "true") return {Cell::Kind::Boolean, {}, 1};
+        if (trimmed.empty()) return;
+        if (trimmed == "0" || trimmed == "false")
+          return cells_.Put(row_, column, Cell::Kind::Boolean, 0);
+        if (trimmed == "1" || trimmed == "true")
+          return cells_.Put(row_, column, Cell::Kind::Boolean, 1);
         Fail("heeft in cel " + CellName(column, row_) + " geen geldige waarheidswaarde: '" +
              Excerpt(trimmed) + "'");
       case CellType::Error:
         break;
     }
-    return {Cell::Kind::Error, {}, 0};
+    cells_.Put(row_, column, Cell::Kind::Error);
   }
 
-  Cell TextCell(std::string_view utf8, uint32_t column) const {
-    std::optional<std::u32string> text = FromUtf8(utf8);
-    if (!text) Fail("heeft in cel " + CellName(column, row_) + " tekst die geen geldige UTF-8 is");
-    if (text->empty()) return {};
-    return {Cell::Kind::Text, std::move(*text), 0};
-  }
-
-  // In file order, a row of the same number may come twice; sorted stably and
-  // merged, the later cells win.
-  Sheet Finish() {
-    if (ordered_) return std::move(rows_);
-    std::stable_sort(rows_.begin(), rows_.end(),
-                     [](const SheetRow& a, const SheetRow& b) { return a.row < b.row; });
-    Sheet merged;
-    for (SheetRow& row : rows_) {
-      if (merged.empty() || merged.back().row != row.row) {
-        merged.push_back(std::move(row));
-        continue;
-      }
-      std::vector<Cell>& into = merged.back().cells;
-      if (into.size() < row.cells.size()) into.resize(row.cells.size());
-      for (size_t column = 0; column < row.cells.size(); ++column)
-        if (row.cells[column].kind != Cell::Kind::Empty)
-          into[column] = std::move(row.cells[column]);
-    }
-    return merged;
+  // A text cell: shared string number `shared`, or text the store keeps. The
+  // text is counted in bytes as the cells are read, so that no cell costs
+  // time once the sheet shows more than its file allows.
+  void PutText(std::string_view utf8, std::optional<size_t> shared, uint32_t column) {
+    if (utf8.empty()) return;
+    textSize_ += utf8.size();
+    if (textSize_ > maxText_) throw WorkbookError(TooMuchText());
+    if (shared ? !strings_.IsUtf8(*shared) : !IsUtf8(utf8))
+      Fail("heeft in cel " + CellName(column, row_) + " tekst die geen geldige UTF-8 is");
+    cells_.Put(row_, column, Cell::Kind::Text, 0,
+               shared ? strings_.Ref(*shared) : cells_.Keep(utf8));
   }
 
   [[noreturn]] void Fail(const std::string& reason) const {
@@ -266,21 +246,17 @@ class WorksheetReader {
   XmlReader reader_;
   std::string_view partName_;
   const SharedStrings& strings_;
-  const size_t maxCells_;
   const size_t maxText_;
   int32_t row_ = 0;          // of the current row, or of the last one
   uint32_t nextColumn_ = 0;  // of a cell without a reference
-  std::vector<Cell> cells_;  // of the current row
-  Sheet rows_;
-  bool ordered_ = true;
-  size_t cellCount_ = 0;
-  size_t textSize_ = 0;
+  CellStore cells_;
+  size_t textSize_ = 0;  // bytes
 };
 
 }  // namespace
 
-Sheet ReadWorksheet(std::string_view document, std::string_view partName,
-                    const SharedStrings& strings, size_t fileSize) {
+CellStore ReadWorksheet(std::string_view document, std::string_view partName,
+                        const SharedStrings& strings, size_t fileSize) {
   return WorksheetReader(document, partName, strings, fileSize).Read();
 }
 

@@ -7,9 +7,9 @@
 #include "data/InputLimits.h"
 #include "workbook/BiffRecords.h"
 #include "workbook/BiffStrings.h"
+#include "workbook/CellStore.h"
 #include "workbook/CompoundFile.h"
 #include "workbook/XlsBytes.h"
-#include "workbook/XlsCells.h"
 
 namespace vexo::workbook {
 namespace {
@@ -87,14 +87,14 @@ double RkValue(uint32_t rk) {
 
 struct Globals {
   size_t firstWorksheet = 0;  // where its BOF lies in the stream
-  std::vector<TextSpan> sharedStrings;
+  std::vector<TextRef> sharedStrings;
 };
 
-Globals ReadGlobals(std::string_view stream, TextPool& pool) {
+Globals ReadGlobals(std::string_view stream, size_t fileSize, TextPool& pool) {
   BiffRecords records(stream, 0);
   CheckBof(records.Next(), kGlobalsSubstream, "de stroom 'Workbook'");
   std::optional<size_t> firstWorksheet;
-  std::optional<std::vector<TextSpan>> sharedStrings;
+  std::optional<std::vector<TextRef>> sharedStrings;
   while (const std::optional<BiffRecord> record = records.Next()) {
     switch (record->type) {
       case kFilePass:
@@ -110,13 +110,16 @@ Globals ReadGlobals(std::string_view stream, TextPool& pool) {
           ContinuedData data(records.WithContinues(*record),
                              "de gedeelde tekstenlijst (SST) houdt minder of kortere teksten dan "
                              "ze aankondigt");
-          sharedStrings = ReadSharedStrings(data, pool);
+          sharedStrings = ReadSharedStrings(
+              data, pool, limits::CellBudget(fileSize),
+              "geen geldige Excel-werkmap: de gedeelde tekstenlijst (SST) houdt meer teksten dan "
+              "bij de grootte van het bestand past");
         }
         break;
       case kEof:
         if (!firstWorksheet) throw WorkbookError("de werkmap bevat geen werkblad");
         return {*firstWorksheet,
-                sharedStrings ? std::move(*sharedStrings) : std::vector<TextSpan>{}};
+                sharedStrings ? std::move(*sharedStrings) : std::vector<TextRef>{}};
       default:
         break;
     }
@@ -127,7 +130,7 @@ Globals ReadGlobals(std::string_view stream, TextPool& pool) {
 // The cell records of a worksheet substream, up to its EOF.
 class CellReader {
  public:
-  CellReader(const std::vector<TextSpan>& sharedStrings, TextPool& pool, XlsCells& cells)
+  CellReader(const std::vector<TextRef>& sharedStrings, TextPool& pool, CellStore& cells)
       : sharedStrings_(sharedStrings), pool_(pool), cells_(cells) {}
 
   void Read(BiffRecords& records) {
@@ -137,8 +140,8 @@ class CellReader {
         if (record->type == kString) {
           ContinuedData data(records.WithContinues(*record),
                              "de tekst van een formule loopt voorbij het einde van haar record");
-          const TextSpan text = ReadUnicodeString(data, pool_);
-          cells_.Put(stringRow_, stringColumn_, Cell::Kind::Text, 0, text);
+          const TextRef text = ReadUnicodeString(data, pool_);
+          cells_.Put(stringRow_ + 1, stringColumn_, Cell::Kind::Text, 0, text);
           awaitingString_ = false;
           continue;
         }
@@ -193,7 +196,7 @@ class CellReader {
         break;
       case kMulRk:
         ReadMultiple(record, 6, [&](size_t column, size_t at) {
-          cells_.Put(U16At(data, 0), column, Cell::Kind::Number, RkValue(U32At(data, at + 2)));
+          cells_.Put(U16At(data, 0) + 1, column, Cell::Kind::Number, RkValue(U32At(data, at + 2)));
         });
         break;
       case kBoolErr:
@@ -209,7 +212,7 @@ class CellReader {
         break;
       case kMulBlank:
         ReadMultiple(record, 2, [&](size_t column, size_t) {
-          cells_.Put(U16At(data, 0), column, Cell::Kind::Empty);
+          cells_.Put(U16At(data, 0) + 1, column, Cell::Kind::Empty);
         });
         break;
       case kFormula:
@@ -221,8 +224,9 @@ class CellReader {
     }
   }
 
-  void Put(std::string_view data, Cell::Kind kind, double number = 0, TextSpan text = {}) {
-    cells_.Put(U16At(data, 0), U16At(data, 2), kind, number, text);
+  void Put(std::string_view data, Cell::Kind kind, double number = 0, TextRef text = {}) {
+    // Rows count from 0 in the file, from 1 on the screen.
+    cells_.Put(U16At(data, 0) + 1, U16At(data, 2), kind, number, text);
   }
 
   // MULRK and MULBLANK: a row, the first column, one item of `itemSize` bytes
@@ -263,9 +267,9 @@ class CellReader {
     }
   }
 
-  const std::vector<TextSpan>& sharedStrings_;
+  const std::vector<TextRef>& sharedStrings_;
   TextPool& pool_;
-  XlsCells& cells_;
+  CellStore& cells_;
   bool awaitingString_ = false;
   uint16_t stringRow_ = 0;
   uint16_t stringColumn_ = 0;
@@ -273,7 +277,7 @@ class CellReader {
 
 }  // namespace
 
-Sheet ReadXlsSheet(std::string_view bytes) {
+void ReadXlsSheet(std::string_view bytes, const SheetRowHandler& onRow) {
   const CompoundFile file(bytes);
   std::optional<std::string> stream = file.ReadStream("Workbook");
   if (!stream) {
@@ -281,17 +285,26 @@ Sheet ReadXlsSheet(std::string_view bytes) {
     throw WorkbookError("geen Excel 97-2003-werkmap: de stroom 'Workbook' ontbreekt");
   }
   TextPool pool;
-  const Globals globals = ReadGlobals(*stream, pool);
+  const Globals globals = ReadGlobals(*stream, bytes.size(), pool);
   if (globals.firstWorksheet >= stream->size())
     Broken("het eerste werkblad ligt buiten de werkmap");
   BiffRecords records(*stream, globals.firstWorksheet);
   CheckBof(records.Next(), kWorksheetSubstream, "het eerste werkblad");
-  XlsCells cells;
-  // A cell record takes at least 10 bytes: room for the cells of most files
-  // at once, instead of copying them as they grow.
-  cells.Reserve(stream->size() / 10);
+  CellStore cells({bytes.size(),
+                   "geen geldige Excel-werkmap: het blad houdt meer cellen dan bij de grootte van "
+                   "het bestand past",
+                   limits::kMaxXlsTextPerFileByte * bytes.size(),
+                   "geen geldige Excel-werkmap: de cellen herhalen samen meer tekst dan bij de "
+                   "grootte van het bestand past"});
   CellReader(globals.sharedStrings, pool, cells).Read(records);
-  return cells.ToSheet(pool, limits::kMaxXlsTextPerFileByte * bytes.size());
+  stream.reset();  // what the rows need is in the pool and the cells now
+  cells.HandOnRows(pool.Texts(), onRow);
+}
+
+Sheet ReadXlsSheet(std::string_view bytes) {
+  Sheet sheet;
+  ReadXlsSheet(bytes, [&](const SheetRow& row) { sheet.push_back(row); });
+  return sheet;
 }
 
 }  // namespace vexo::workbook

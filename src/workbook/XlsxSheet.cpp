@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "data/InputLimits.h"
+#include "workbook/CellStore.h"
 #include "workbook/Excerpt.h"
 #include "workbook/PackageRelationships.h"
 #include "workbook/SharedStrings.h"
@@ -57,7 +59,7 @@ std::string FirstSheetId(std::string_view document, const std::string& partName)
 
 }  // namespace
 
-Sheet ReadXlsxSheet(std::string_view bytes) {
+void ReadXlsxSheet(std::string_view bytes, const SheetRowHandler& onRow) {
   try {
     const ZipArchive zip(bytes);
     const std::string workbookPart = WorkbookPart(zip);
@@ -82,12 +84,21 @@ Sheet ReadXlsxSheet(std::string_view bytes) {
                                         ? ResolveTarget(workbookPart, stringsRelationship->target)
                                         : ResolveTarget(workbookPart, "sharedStrings.xml");
     if (stringsRelationship || zip.Contains(stringsPart))
-      strings = SharedStrings::Read(ReadPart(zip, stringsPart), stringsPart);
+      strings = SharedStrings::Read(ReadPart(zip, stringsPart), stringsPart,
+                                    limits::CellBudget(bytes.size()));
 
-    return ReadWorksheet(ReadPart(zip, sheetPart), sheetPart, strings, bytes.size());
+    // The part goes before the rows do.
+    CellStore cells = ReadWorksheet(ReadPart(zip, sheetPart), sheetPart, strings, bytes.size());
+    cells.HandOnRows(strings.Texts(), onRow);
   } catch (const WorkbookError& error) {
     throw WorkbookError(std::string(kNotAWorkbook) + error.what());
   }
+}
+
+Sheet ReadXlsxSheet(std::string_view bytes) {
+  Sheet sheet;
+  ReadXlsxSheet(bytes, [&](const SheetRow& row) { sheet.push_back(row); });
+  return sheet;
 }
 
 }  // namespace vexo::workbook

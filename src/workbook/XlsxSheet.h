@@ -7,7 +7,10 @@
 namespace vexo::workbook {
 
 // The first worksheet of an Office Open XML workbook (a ZIP archive of XML
-// parts). Throws WorkbookError.
+// parts), handed to `onRow` a row at a time once the whole sheet has been
+// read. Throws WorkbookError.
+void ReadXlsxSheet(std::string_view bytes, const SheetRowHandler& onRow);
+// The same rows, all at once.
 Sheet ReadXlsxSheet(std::string_view bytes);
 
 }  // namespace vexo::workbook

@@ -75,7 +75,8 @@ size_t FindEndRecord(std::string_view bytes) {
 
 }  // namespace
 
-ZipArchive::ZipArchive(std::string_view bytes) : bytes_(bytes) {
+ZipArchive::ZipArchive(std::string_view bytes)
+    : bytes_(bytes), inflatable_(limits::InflatedBudget(bytes.size())) {
   const size_t end = FindEndRecord(bytes_);
   const uint16_t disk = Read16(bytes_, end + 4);
   const uint16_t directoryDisk = Read16(bytes_, end + 6);
@@ -193,10 +194,16 @@ std::optional<std::string> ZipArchive::Read(std::string_view name) const {
   if (entry->size > limits::kMaxInflatedSize)
     FailPart(entry->name,
              "pakt uit tot meer dan " + std::to_string(limits::kMaxInflatedSize >> 20) + " MB");
-  if (entry->size >
-      std::max<uint64_t>(limits::kExpansionFloor, uint64_t{limits::kMaxExpansion} * entry->compressedSize))
+  if (entry->size > std::max<uint64_t>(limits::kExpansionFloor,
+                                       uint64_t{limits::kMaxExpansion} * entry->compressedSize))
     FailPart(entry->name, "pakt uit tot meer dan " + std::to_string(limits::kMaxExpansion) +
                               " keer zijn grootte in het archief");
+  if (entry->size > inflatable_)
+    FailPart(entry->name,
+             "pakt samen met de onderdelen ervoor uit tot meer dan de grootte van "
+             "het bestand en " +
+                 std::to_string(limits::kInflatedAllowance >> 20) + " MB");
+  inflatable_ -= entry->size;
   std::string content = entry->method == kMethodStored
                             ? std::string(bytes_.substr(entry->dataOffset, entry->size))
                             : Inflate(*entry);

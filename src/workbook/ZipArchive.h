@@ -19,7 +19,8 @@ namespace vexo::workbook {
 // a part beyond the inflation limits of data/InputLimits.h.
 class ZipArchive {
  public:
-  // `bytes` must outlive the archive.
+  // `bytes` must outlive the archive. What Read inflates, all together, is
+  // held to limits::InflatedBudget of the archive's size.
   explicit ZipArchive(std::string_view bytes);
 
   // Entry names compare without regard to ASCII case, as package part names do.
@@ -45,6 +46,7 @@ class ZipArchive {
 
   std::string_view bytes_;
   std::vector<Entry> entries_;
+  mutable size_t inflatable_;  // what Read may still inflate
 };
 
 }  // namespace vexo::workbook

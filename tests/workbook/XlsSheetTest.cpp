@@ -11,6 +11,7 @@
 
 #include "ExpectedCells.h"
 #include "XlsWriter.h"
+#include "data/InputLimits.h"
 #include "data/Utf8.h"
 #include "workbook/XlsSheet.h"
 
@@ -255,6 +256,28 @@ std::string OneSheet(const std::string& records) {
   return WorkbookStream(Sst({u"a"}), records);
 }
 
+// One more cell than the floor of cells holds: eight to a MULRK record.
+std::string CellsBeyondTheFile() {
+  std::string cells;
+  for (size_t row = 0; row <= limits::kMinCells / 8; ++row)
+    cells += MulRk(static_cast<uint16_t>(row), 0, std::vector<uint32_t>(8, 0x2));
+  return WorkbookStream("", cells);
+}
+
+// One more shared string than the floor holds, in an SST record and its
+// CONTINUE records, each full of one-letter strings.
+std::string SharedStringsBeyondTheFile() {
+  const uint32_t count = static_cast<uint32_t>(limits::kMinCells) + 1;
+  std::string strings;
+  for (uint32_t i = 0; i < count; ++i) strings += UnicodeString(u"a");
+  constexpr size_t kRecordData = 8224;
+  std::string sst = SstHeader(count) + strings;
+  std::string records = Record(0x00FC, sst.substr(0, kRecordData));
+  for (size_t at = kRecordData; at < sst.size(); at += kRecordData)
+    records += Continue(sst.substr(at, kRecordData));
+  return WorkbookStream(records, "");
+}
+
 // Many cells that show one long shared string.
 std::string RepeatedText() {
   std::string cells;
@@ -333,7 +356,12 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"MulBlankWithoutColumns", OneSheet(Record(0x00BE, U16(0) + U16(0) + U16(0))),
                    "het record 0x00BE klopt niet met zijn kolommen"},
         BrokenCase{"TextRepeatedBeyondTheFile", RepeatedText(),
-                   "de cellen herhalen samen meer tekst dan bij de grootte van het bestand past"}),
+                   "de cellen herhalen samen meer tekst dan bij de grootte van het bestand past"},
+        BrokenCase{"CellsBeyondTheFile", CellsBeyondTheFile(),
+                   "het blad houdt meer cellen dan bij de grootte van het bestand past"},
+        BrokenCase{"SharedStringsBeyondTheFile", SharedStringsBeyondTheFile(),
+                   "de gedeelde tekstenlijst (SST) houdt meer teksten dan bij de grootte van het "
+                   "bestand past"}),
     [](const ::testing::TestParamInfo<BrokenCase>& testCase) { return testCase.param.name; });
 
 // --- Files saved by LibreOffice Calc ----------------------------------------

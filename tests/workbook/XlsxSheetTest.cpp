@@ -335,10 +335,10 @@ TEST(XlsxSheet, RefusesNumbersThatAreNotNumbers) {
   }
 }
 
-// A sheet holds no more cells than its file has bytes, and no more than 16
-// characters of text per byte (or 1 Mi characters): memory in proportion to
-// the file, however far its parts inflate and however often a cell repeats a
-// long shared string.
+// A sheet holds no more cells than one per 16 bytes of its file (or 250,000),
+// and no more than 16 characters of text per byte (or 1 Mi characters):
+// memory in proportion to the file, however far its parts inflate and however
+// often a cell repeats a long shared string.
 TEST(XlsxSheet, RefusesSheetsFarLargerThanTheirFile) {
   const std::string longString = "<t>" + std::string(100'000, 'a') + "</t>";
   std::string tenRows, elevenRows;
@@ -353,19 +353,31 @@ TEST(XlsxSheet, RefusesSheetsFarLargerThanTheirFile) {
   EXPECT_THAT(ErrorReading(XlsxPackage(elevenRows, {longString}).Bytes()),
               HasSubstr("het werkblad heeft meer dan 16 tekens tekst per byte van het bestand"));
 
+  // One row more than the floor of cells holds, each cell a different number
+  // (so that the part deflates within the expansion limit).
+  const size_t rows = limits::kMinCells / 8 + 1;
   std::string manyCells;
-  for (int row = 0; row < 4000; ++row) {
+  for (size_t row = 0; row < rows; ++row) {
     manyCells += "<row>";
-    for (int column = 0; column < 8; ++column) manyCells += "<c><v>1</v></c>";
+    for (size_t column = 0; column < 8; ++column)
+      manyCells += "<c><v>" + std::to_string(1'000'000 + row * 8 + column) + "</v></c>";
     manyCells += "</row>";
   }
-  const XlsxPackage deflated(manyCells);
-  EXPECT_THAT(ErrorReading(deflated.Bytes()),
-              HasSubstr("het werkblad heeft meer cellen dan het bestand bytes heeft"));
+  const std::string deflated = XlsxPackage(manyCells).Bytes();
+  ASSERT_LT(deflated.size() / limits::kFileBytesPerCell, limits::kMinCells);
+  EXPECT_THAT(ErrorReading(deflated),
+              HasSubstr("het werkblad heeft meer cellen dan bij de grootte van het bestand past"));
   XlsxPackage stored(manyCells);
   stored.Put("xl/worksheets/sheet1.xml", test::WorksheetXml(manyCells), false);
-  EXPECT_EQ(ReadXlsxSheet(stored.Bytes()).size(), 4000u)
+  EXPECT_EQ(ReadXlsxSheet(stored.Bytes()).size(), rows)
       << "stored, the file is as big as the sheet";
+
+  // The same for the table of shared strings.
+  std::vector<std::string> strings;
+  for (size_t i = 0; i <= limits::kMinCells; ++i)
+    strings.push_back("<t>" + std::to_string(i) + "</t>");
+  EXPECT_THAT(ErrorReading(XlsxPackage("<row><c t=\"s\"><v>0</v></c></row>", strings).Bytes()),
+              HasSubstr("houdt meer teksten dan bij de grootte van het bestand past"));
 }
 
 // bpost's real list (when the shared data folder is present) as a workbook of

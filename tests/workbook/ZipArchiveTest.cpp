@@ -227,6 +227,33 @@ TEST(ZipArchive, RefusesEntriesThatInflateTooFarOrOtherThanDeclared) {
   }
 }
 
+// What the parts read inflate to, all together, stays within the file's own
+// size and 8 MB: each part may pass every other limit.
+TEST(ZipArchive, RefusesPartsThatInflateTogetherFarBeyondTheFile) {
+  // Runs of a letter, of a length drawn at random: about fifty times smaller
+  // deflated, within the hundred a part may inflate.
+  std::mt19937 random(32);
+  std::string letters;
+  while (letters.size() < (5u << 20))
+    letters.append(1 + random() % 200, static_cast<char>('a' + random() % 26));
+  const ZipFile zip = WriteZip({{"a.xml", letters}, {"b.xml", letters}});
+  ASSERT_LT(zip.bytes.size() + limits::kInflatedAllowance, 2 * letters.size());
+  const ZipArchive archive(zip.bytes);
+  EXPECT_EQ(archive.Read("a.xml")->size(), letters.size());
+  try {
+    archive.Read("b.xml");
+    ADD_FAILURE() << "read 10 MB from " << zip.bytes.size() << " bytes";
+  } catch (const WorkbookError& error) {
+    EXPECT_THAT(error.what(), HasSubstr("'b.xml' pakt samen met de onderdelen ervoor uit tot meer "
+                                        "dan de grootte van het bestand en 8 MB"));
+  }
+  // Stored, the file is as large as its parts: both are read.
+  const ZipFile stored = WriteZip({{"a.xml", letters, false}, {"b.xml", letters, false}});
+  const ZipArchive whole(stored.bytes);
+  for (const char* name : {"a.xml", "b.xml"})
+    EXPECT_EQ(whole.Read(name)->size(), letters.size()) << name;
+}
+
 TEST(ZipArchive, NamesTheEntryInItsReasons) {
   ZipFile zip = WriteZip({{"xl/worksheets/sheet1.xml", "<worksheet/>", true, true}});
   Put32(zip.bytes, zip.centralHeaders[0] + kCentralCrc, 0);
