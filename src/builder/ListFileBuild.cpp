@@ -308,11 +308,12 @@ struct ListBuilder::Lists {
 ListBuilder::ListBuilder() : lists_(std::make_unique<Lists>()) {}
 ListBuilder::~ListBuilder() = default;
 
-void ListBuilder::Add(const InputFile& input) {
+void ListBuilder::Add(const InputFile& input, std::stop_token stop) {
   Lists& lists = *lists_;
   const size_t index = lists.inputs.size();
   lists.inputs.push_back(NameOf(input));
   ReadPostcodeList(input, index, [&](Locality locality) {
+    if (stop.stop_requested()) throw BuildStopped();
     lists.localities.push_back(std::move(locality));
     const auto [kept, inserted] = lists.merged.insert(lists.localities.size() - 1);
     if (inserted) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ class BuildError : public std::runtime_error {
 class UnreadableInput : public BuildError {
  public:
   using BuildError::BuildError;
+};
+
+// A build that was asked to stop before it was done: no fault of the inputs.
+class BuildStopped : public std::runtime_error {
+ public:
+  BuildStopped() : std::runtime_error("gestopt") {}
 };
 
 struct InputFile {
@@ -50,8 +57,9 @@ class ListBuilder {
   ListBuilder& operator=(const ListBuilder&) = delete;
 
   // Reads one more input; its bytes are not needed afterwards. Throws
-  // BuildError for a bad input.
-  void Add(const InputFile& input);
+  // BuildError for a bad input, and BuildStopped once `stop` asks for it (it
+  // is looked at for every row).
+  void Add(const InputFile& input, std::stop_token stop = {});
   // The data file of everything added. Throws BuildError, also when nothing
   // was added; never returns a half-built file.
   BuildResult Build(const BuildOptions& options = {}) const;

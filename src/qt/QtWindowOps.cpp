@@ -496,6 +496,12 @@ std::vector<std::string> QtWindowOps::ChooseListFiles() {
   return paths;
 }
 
+void QtWindowOps::PostToWindow(std::function<void()> task) {
+  // Queued to this object: Qt runs it on the window's thread, or drops it
+  // with the window.
+  QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+}
+
 void QtWindowOps::AddListItems(QMenu& menu) {
   QAction* load = menu.addAction(QStringLiteral("Postcodelijst laden..."), this, [this] {
     if (events_ != nullptr && !ended_) events_->mnuLoadList_Click();

@@ -81,6 +81,7 @@ class QtWindowOps : public QWidget, public WindowOps {
   bool AskYesNo(const std::u32string& text) override;
   std::vector<std::string> ChooseListFiles() override;
   void SetProgramListOffered(bool offered) override { programListOffered_ = offered; }
+  void PostToWindow(std::function<void()> task) override;
 
   // The items that the context menus of the entry and the list add: load
   // postcode lists, go back to the program's list (enabled when offered).

@@ -27,6 +27,8 @@ constexpr int kList1Id = 2;
 constexpr int kIconResource = 1;  // IDI of Vexo.rc
 // The files of a drop, handed to the window's handler after the drag.
 constexpr UINT kFilesDropped = WM_APP + 20;
+// Tasks posted to the window's thread wait to be run.
+constexpr UINT kTasksPosted = WM_APP + 21;
 
 constexpr wchar_t kLoadListText[] = L"Postcodelijst &laden...\tCtrl+O";
 constexpr wchar_t kProgramListText[] = L"&Terug naar de lijst van het programma";
@@ -447,6 +449,14 @@ void Win32WindowOps::SetProgramListOffered(bool offered) {
                    static_cast<UINT>(MF_BYCOMMAND | (offered ? MF_ENABLED : MF_GRAYED)));
 }
 
+void Win32WindowOps::PostToWindow(std::function<void()> task) {
+  {
+    const std::lock_guard<std::mutex> lock(postedLock_);
+    posted_.push_back(std::move(task));
+  }
+  PostMessageW(window_, kTasksPosted, 0, 0);
+}
+
 bool Win32WindowOps::RunCommand(UINT command) {
   if (command != kLoadListCommand && command != kProgramListCommand) return false;
   if (ended_ || events_ == nullptr) return true;
@@ -682,6 +692,15 @@ LRESULT Win32WindowOps::HandleWindow(UINT message, WPARAM wParam, LPARAM lParam)
       if (!ended_ && events_ != nullptr && !droppedFiles_.empty())
         events_->Form_OLEDragDrop(std::exchange(droppedFiles_, {}));
       return 0;
+    case kTasksPosted: {
+      std::vector<std::function<void()>> tasks;
+      {
+        const std::lock_guard<std::mutex> lock(postedLock_);
+        tasks.swap(posted_);
+      }
+      for (const auto& task : tasks) task();
+      return 0;
+    }
     default:
       break;
   }

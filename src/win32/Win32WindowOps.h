@@ -10,7 +10,9 @@
 #undef MessageBox
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,6 +73,7 @@ class Win32WindowOps : public WindowOps {
   bool AskYesNo(const std::u32string& text) override;
   std::vector<std::string> ChooseListFiles() override;
   void SetProgramListOffered(bool offered) override;
+  void PostToWindow(std::function<void()> task) override;
 
   // The commands of the window's system menu and the list's context menu.
   static constexpr UINT kLoadListCommand = 0x0100;     // low four bits clear, as
@@ -151,6 +154,8 @@ class Win32WindowOps : public WindowOps {
   std::optional<Reported> lastReported_;
   bool programListOffered_ = false;
   std::vector<std::string> droppedFiles_;
+  std::mutex postedLock_;  // other threads post, the window's thread runs
+  std::vector<std::function<void()>> posted_;
 
   int beepCount_ = 0;
   int messageBoxCount_ = 0;

@@ -81,6 +81,8 @@ Form1::Form1(WindowOps& ops, DataFilePlaces places, NumberFormat numberFormat)
 Form1::Form1(WindowOps& ops, std::string dataFilePath, NumberFormat numberFormat)
     : Form1(ops, DataFilePlacesFor(std::move(dataFilePath), {}), numberFormat) {}
 
+Form1::~Form1() = default;
+
 bool Form1::Form_Initialize() {
   dataFilePath_ = places_.InUse();
   if (!ListFileReader::Exists(dataFilePath_)) {
@@ -146,6 +148,8 @@ void Form1::Form_Resize() {
 }
 
 void Form1::Text1_Change() {
+  // The user looks up while a list loads: what the load shows then is theirs.
+  if (Loading()) typedDuringLoad_ = true;
   List1Results list(ops_);
   LookupOutcome outcome;
   try {

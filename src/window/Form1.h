@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "data/ListFileReader.h"
 #include "search/NumberFormat.h"
 #include "search/SearchState.h"
+#include "window/BackgroundJob.h"
 #include "window/WindowOps.h"
 
 namespace vexo {
@@ -22,6 +25,10 @@ class Form1 : public WindowEvents {
   Form1(WindowOps& ops, DataFilePlaces places, NumberFormat numberFormat);
   // Reads the list at `dataFilePath` only; a loaded list goes beside it.
   Form1(WindowOps& ops, std::string dataFilePath, NumberFormat numberFormat);
+  // A load that runs is asked to stop and waited for; the list in use stays.
+  ~Form1() override;
+  Form1(const Form1&) = delete;
+  Form1& operator=(const Form1&) = delete;
 
   // Finds and opens the data file, or shows the message and ends the program.
   // Returns false when the program has been ended.
@@ -42,8 +49,14 @@ class Form1 : public WindowEvents {
 
   // Builds a list from the user's files (bpost's .xls, .xlsx or CSV), writes
   // it where the user's list goes and reads it from now on. A refused or failed
-  // load changes nothing and says why in a message.
+  // load changes nothing and says why in a message. The files are read away
+  // from the window's thread: the window answers meanwhile, says what it
+  // loads, and switches once the list is complete. Files asked for while a
+  // load runs wait their turn (the latest request; the one before it is
+  // dropped).
   void LoadLists(const std::vector<std::string>& paths);
+  // Whether a load runs or waits.
+  bool Loading() const { return loadRunning_ || pendingLoad_.has_value(); }
 
   const SearchState& State() const { return state_; }
   // The list being read.
@@ -59,6 +72,11 @@ class Form1 : public WindowEvents {
   bool SwitchTo(const std::string& path);
   // The rows before any search, `above` them what the last act did.
   void ShowStartRows(const std::vector<std::u32string>& above = {});
+  // Ends the scan of the search before: nothing more of it is appended.
+  void ForgetSearch();
+  void StartLoad(std::vector<std::string> paths);
+  // The load's outcome, on the window's thread.
+  void FinishLoad(LoadOutcome outcome, const std::string& target);
 
   WindowOps& ops_;
   DataFilePlaces places_;
@@ -66,6 +84,11 @@ class Form1 : public WindowEvents {
   NumberFormat numberFormat_;
   ListFileReader reader_;
   SearchState state_;
+  bool loadRunning_ = false;
+  bool typedDuringLoad_ = false;
+  std::optional<std::vector<std::string>> pendingLoad_;
+  // Last: gone first, so that a load that runs ends before what it reports to.
+  std::unique_ptr<BackgroundJob> loads_;
 };
 
 }  // namespace vexo

@@ -1,12 +1,14 @@
 // Form1's handlers around the list it reads: loading the user's postcode lists
 // (the menu, Ctrl+O, files dropped or given at start) and going back to the
 // program's own list.
+#include <memory>
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "builder/AtomicFile.h"
-#include "builder/ListFileBuild.h"
 #include "data/SampleList.h"
 #include "data/Utf8.h"
 #include "data/VexoError.h"
@@ -39,27 +41,57 @@ void Form1::mnuLoadList_Click() {
 
 void Form1::LoadLists(const std::vector<std::string>& paths) {
   if (paths.empty()) return;
-  BuiltUserList built;
-  try {
-    built = BuildUserList(paths);
-  } catch (const std::exception& error) {  // BuildError, or no memory for a huge file
-    ops_.MessageBox(NotLoadedMessage(error.what()));
+  if (Loading()) {
+    // One load at a time; the latest files asked for go next.
+    pendingLoad_ = paths;
     return;
   }
-  if (const auto doubt = DoubtAbout(built, FiguresOf(dataFilePath_));
-      doubt && !ops_.AskYesNo(FromUtf8Lenient(*doubt)))
-    return;
-  const std::string target = places_.ForLoadedList();
-  try {
-    WriteUserList(target, built.bytes);
-  } catch (const builder::AtomicWriteError& error) {
-    // In place but not yet on the disk: in use all the same.
-    if (error.Why() != builder::AtomicWriteError::Kind::Unsynced) {
-      ops_.MessageBox(NotLoadedMessage(error.what()));
-      return;
-    }
+  StartLoad(paths);
+}
+
+void Form1::StartLoad(std::vector<std::string> paths) {
+  if (!loads_) loads_ = std::make_unique<BackgroundJob>(ops_);
+  loadRunning_ = true;
+  typedDuringLoad_ = false;
+  ForgetSearch();
+  ShowStartRows(LoadingRows(paths, design::kStatusRowWidth));
+  // Decided here, on the window's thread, from the list in use now.
+  std::string target = places_.ForLoadedList();
+  loads_->Start(
+      [paths = std::move(paths), inUse = dataFilePath_, target](std::stop_token stop) {
+        return LoadUserList(paths, inUse, target, stop);
+      },
+      [this, target](LoadOutcome outcome) { FinishLoad(std::move(outcome), target); });
+}
+
+void Form1::FinishLoad(LoadOutcome outcome, const std::string& target) {
+  if (outcome.kind == LoadOutcome::Kind::Question) {
+    if (ops_.AskYesNo(FromUtf8Lenient(outcome.text)))
+      outcome = WriteLoadedList(std::move(outcome.built), target);
+    else
+      outcome.kind = LoadOutcome::Kind::Stopped;  // the user said no: nothing written
   }
-  if (SwitchTo(target)) ShowStartRows(LoadedRows(built, design::kStatusRowWidth));
+  loadRunning_ = false;
+  bool switched = false;
+  switch (outcome.kind) {
+    case LoadOutcome::Kind::Written:
+      switched = SwitchTo(target);
+      break;
+    case LoadOutcome::Kind::Failed:
+      ops_.MessageBox(NotLoadedMessage(outcome.text));
+      break;
+    case LoadOutcome::Kind::Question:
+    case LoadOutcome::Kind::Stopped:
+      break;
+  }
+  if (typedDuringLoad_) {
+    // The user's lookup stays on the screen, looked up again in the new list.
+    if (switched) Text1_Change();
+  } else {
+    ShowStartRows(switched ? LoadedRows(outcome.built, design::kStatusRowWidth)
+                           : std::vector<std::u32string>{});
+  }
+  if (pendingLoad_) StartLoad(*std::exchange(pendingLoad_, std::nullopt));
 }
 
 void Form1::mnuProgramList_Click() {
@@ -93,11 +125,15 @@ bool Form1::SwitchTo(const std::string& path) {
   reader_ = std::move(next);
   dataFilePath_ = path;
   // A scan of the list before has nothing more to give.
+  ForgetSearch();
+  ops_.SetProgramListOffered(ProgramListOffered());
+  return true;
+}
+
+void Form1::ForgetSearch() {
   const int16_t capacity = state_.RowCapacity;
   state_ = SearchState{};
   state_.RowCapacity = capacity;
-  ops_.SetProgramListOffered(ProgramListOffered());
-  return true;
 }
 
 void Form1::ShowStartRows(const std::vector<std::u32string>& above) {

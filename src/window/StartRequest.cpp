@@ -25,4 +25,20 @@ std::vector<std::string> FilesFromArguments(const std::vector<std::string>& argu
   return files;
 }
 
+std::string HandOverMessage(HandOverOutcome outcome, bool withFiles) {
+  const std::string files = withFiles ? " De bestanden zijn niet geladen." : "";
+  switch (outcome) {
+    case HandOverOutcome::NoAnswer:
+      return "Vexo draait al, maar antwoordde niet binnen een seconde; er gaat geen tweede "
+             "venster open." + files + " Probeer het zo opnieuw.";
+    case HandOverOutcome::TooManyFiles:
+      return "Vexo draait al; zoveel bestanden neemt het niet in een keer over." + files +
+             " Sleep ze op het venster van Vexo.";
+    case HandOverOutcome::NoneRuns:
+    case HandOverOutcome::HandedOver:
+      break;
+  }
+  return {};
+}
+
 }  // namespace vexo

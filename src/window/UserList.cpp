@@ -1,6 +1,8 @@
 #include "window/UserList.h"
 
 #include <algorithm>
+#include <new>
+#include <utility>
 
 #include "builder/AtomicFile.h"
 #include "builder/ListFileBuild.h"
@@ -22,16 +24,45 @@ std::string FileName(const std::string& path) {
   return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
+// "a.xls, b.xls"
+std::string Sources(const std::vector<std::string>& paths) {
+  std::string sources;
+  for (const std::string& path : paths) sources += (sources.empty() ? "" : ", ") + FileName(path);
+  return sources;
+}
+
+// "uit a.xls, b.xls" under `first`, in rows of at most `width` characters,
+// cut at spaces where it can.
+std::vector<std::u32string> RowsAbout(const std::string& first, const std::string& sources,
+                                      size_t width) {
+  std::vector<std::u32string> rows = {FromUtf8Lenient(first)};
+  const std::u32string from = FromUtf8Lenient("uit " + sources);
+  size_t start = 0;
+  while (start < from.size()) {
+    size_t end = std::min(from.size(), start + width);
+    if (end < from.size()) {
+      const size_t space = from.rfind(U' ', end);
+      if (space != std::u32string::npos && space > start) end = space;
+    }
+    rows.push_back(from.substr(start, end - start));
+    start = end;
+    while (start < from.size() && from[start] == U' ') ++start;
+  }
+  return rows;
+}
+
 }  // namespace
 
-BuiltUserList BuildUserList(const std::vector<std::string>& paths) {
-  std::vector<builder::InputFile> inputs;
-  BuiltUserList built;
+BuiltUserList BuildUserList(const std::vector<std::string>& paths, std::stop_token stop) {
+  builder::ListBuilder builder;
   for (const std::string& path : paths) {
-    inputs.push_back({FileName(path), builder::ReadInputFile(path)});
-    built.sources += (built.sources.empty() ? "" : ", ") + inputs.back().name;
+    if (stop.stop_requested()) throw builder::BuildStopped();
+    // One file at a time: its bytes go before the next one is read.
+    builder.Add({FileName(path), builder::ReadInputFile(path)}, stop);
   }
-  built.bytes = builder::BuildListFile(inputs).bytes;
+  BuiltUserList built;
+  built.sources = Sources(paths);
+  built.bytes = builder.Build().bytes;
   const builder::CheckReport report = builder::CheckListFile(built.bytes);
   built.records = report.records;
   built.postcodes = report.postcodes;
@@ -66,24 +97,60 @@ void RemoveUserList(const std::string& path) {
   builder::RemoveFile(path);
 }
 
-std::vector<std::u32string> LoadedRows(const BuiltUserList& loaded, size_t width) {
-  std::vector<std::u32string> rows = {FromUtf8Lenient(
-      "Geladen: " + std::to_string(loaded.postcodes) + " postnummers, " +
-      std::to_string(loaded.records) + " records")};
-  // The files' names below, cut at spaces where a row would get too wide.
-  const std::u32string sources = FromUtf8Lenient("uit " + loaded.sources);
-  size_t start = 0;
-  while (start < sources.size()) {
-    size_t end = std::min(sources.size(), start + width);
-    if (end < sources.size()) {
-      const size_t space = sources.rfind(U' ', end);
-      if (space != std::u32string::npos && space > start) end = space;
-    }
-    rows.push_back(sources.substr(start, end - start));
-    start = end;
-    while (start < sources.size() && sources[start] == U' ') ++start;
+LoadOutcome LoadUserList(const std::vector<std::string>& paths, const std::string& inUse,
+                         const std::string& target, std::stop_token stop) {
+  LoadOutcome outcome;
+  try {
+    outcome.built = BuildUserList(paths, stop);
+  } catch (const builder::BuildStopped&) {
+    outcome.kind = LoadOutcome::Kind::Stopped;
+    return outcome;
+  } catch (const std::bad_alloc&) {
+    outcome.text = Sources(paths) + ": niet genoeg geheugen om de lijst te bouwen";
+    return outcome;
+  } catch (const std::exception& error) {  // BuildError
+    outcome.text = error.what();
+    return outcome;
   }
-  return rows;
+  if (auto doubt = DoubtAbout(outcome.built, FiguresOf(inUse))) {
+    outcome.kind = LoadOutcome::Kind::Question;
+    outcome.text = std::move(*doubt);
+    return outcome;
+  }
+  if (stop.stop_requested()) {
+    outcome.kind = LoadOutcome::Kind::Stopped;
+    return outcome;
+  }
+  return WriteLoadedList(std::move(outcome.built), target);
+}
+
+LoadOutcome WriteLoadedList(BuiltUserList built, const std::string& target) {
+  LoadOutcome outcome;
+  outcome.built = std::move(built);
+  try {
+    WriteUserList(target, outcome.built.bytes);
+  } catch (const builder::AtomicWriteError& error) {
+    // In place but not yet on the disk: in use all the same.
+    if (error.Why() != builder::AtomicWriteError::Kind::Unsynced) {
+      outcome.text = error.what();
+      return outcome;
+    }
+  } catch (const std::exception& error) {
+    outcome.text = error.what();
+    return outcome;
+  }
+  outcome.kind = LoadOutcome::Kind::Written;
+  return outcome;
+}
+
+std::vector<std::u32string> LoadedRows(const BuiltUserList& loaded, size_t width) {
+  return RowsAbout("Geladen: " + std::to_string(loaded.postcodes) + " postnummers, " +
+                       std::to_string(loaded.records) + " records",
+                   loaded.sources, width);
+}
+
+std::vector<std::u32string> LoadingRows(const std::vector<std::string>& paths, size_t width) {
+  return RowsAbout("Bezig met laden...", Sources(paths), width);
 }
 
 }  // namespace vexo

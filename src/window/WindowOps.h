@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,11 @@ class WindowOps {
   // Whether the menus offer mnuProgramList (there is a program's list to go
   // back to).
   virtual void SetProgramListOffered(bool offered) = 0;
+
+  // Runs `task` on the window's thread, after the events that came before it.
+  // The one operation that may be called from any thread; a task posted when
+  // the window is gone is dropped.
+  virtual void PostToWindow(std::function<void()> task) = 0;
 };
 
 }  // namespace vexo

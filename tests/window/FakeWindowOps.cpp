@@ -207,6 +207,26 @@ std::vector<std::string> FakeWindowOps::ChooseListFiles() {
   return chosen_;
 }
 
+void FakeWindowOps::PostToWindow(std::function<void()> task) {
+  {
+    const std::lock_guard<std::mutex> lock(postedLock_);
+    posted_.push_back(std::move(task));
+  }
+  postedSignal_.notify_all();
+}
+
+bool FakeWindowOps::RunPosted(std::chrono::milliseconds limit) {
+  std::vector<std::function<void()>> tasks;
+  {
+    std::unique_lock<std::mutex> lock(postedLock_);
+    if (!postedSignal_.wait_for(lock, limit, [&] { return !posted_.empty(); })) return false;
+    tasks.swap(posted_);
+  }
+  for (const auto& task : tasks)
+    if (!ended_) task();
+  return true;
+}
+
 void FakeWindowOps::DropFiles(const std::vector<std::string>& files) {
   Fire([&](WindowEvents& events) { events.Form_OLEDragDrop(files); });
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,6 +61,12 @@ class FakeWindowOps : public WindowOps {
   // Records the dialog; the user chooses what ChooseFiles told.
   std::vector<std::string> ChooseListFiles() override;
   void SetProgramListOffered(bool offered) override { programListOffered_ = offered; }
+  // Queued until RunPosted, from whichever thread posts it.
+  void PostToWindow(std::function<void()> task) override;
+
+  // The window's thread takes up what was posted to it: waits up to `limit`
+  // for a first task, then runs every task queued. False when none came.
+  bool RunPosted(std::chrono::milliseconds limit);
 
   // The user's answers to the next dialogs.
   void AnswerYesNo(bool yes) { answerYes_ = yes; }
@@ -123,6 +133,9 @@ class FakeWindowOps : public WindowOps {
   std::vector<std::string> chosen_;
   int fileDialogs_ = 0;
   bool programListOffered_ = false;
+  std::mutex postedLock_;
+  std::condition_variable postedSignal_;
+  std::vector<std::function<void()>> posted_;
 };
 
 }  // namespace vexo::test

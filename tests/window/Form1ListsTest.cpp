@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "WindowSession.h"
@@ -14,6 +15,7 @@
 #include "window/Form1.h"
 #include "window/Form1Design.h"
 #include "window/KeyCodes.h"
+#include "window/UserList.h"
 
 namespace vexo::test {
 namespace {
@@ -67,6 +69,15 @@ class Form1Lists : public ::testing::Test {
   std::string Input(const std::string& name, const std::string& bytes) {
     return inputs_.Write(name, bytes);
   }
+  // The window's thread takes up what the loads report, until none runs.
+  static void FinishLoads(FakeWindowOps& ops, const Form1& form) {
+    while (form.Loading()) ASSERT_TRUE(ops.RunPosted(std::chrono::seconds(30)));
+  }
+  void FinishLoads() { FinishLoads(ops_, *form_); }
+  void Drop(const std::vector<std::string>& files) {
+    ops_.DropFiles(files);
+    FinishLoads();
+  }
   // The rows of an entry, as the list shows them.
   std::vector<std::u32string> Search(const std::u32string& entry) {
     ops_.SetText1Text(U"");
@@ -87,6 +98,7 @@ TEST_F(Form1Lists, CtrlOLoadsTheChosenFilesAndSwitchesAtOnce) {
   ops_.ChooseFiles({Input("zipcodes_num_fr.csv", kFrench), Input("zipcodes_num_nl.csv", kDutch)});
   ops_.SetText1Text(U"");
   ops_.Type(static_cast<char32_t>(keys::kCtrlO));
+  FinishLoads();
 
   EXPECT_EQ(ops_.FileDialogs(), 1);
   EXPECT_THAT(ops_.Messages(), IsEmpty());
@@ -112,10 +124,10 @@ TEST_F(Form1Lists, DroppedFilesLoadTheSameWayAndACancelChangesNothing) {
   ops_.ChooseMenu(&WindowEvents::mnuLoadList_Click);  // cancelled: no files
   EXPECT_EQ(ops_.FileDialogs(), 1);
   EXPECT_EQ(ops_.Rows(), before);
-  ops_.DropFiles({});
+  Drop({});
   EXPECT_EQ(ops_.Rows(), before);
 
-  ops_.DropFiles({Input("fr.csv", kFrench)});
+  Drop({Input("fr.csv", kFrench)});
   EXPECT_EQ(ops_.Rows()[0], U"Geladen: 3 postnummers, 8 records");
   EXPECT_EQ(ops_.Rows()[1], U"uit fr.csv");
   EXPECT_EQ(Search(U"4000"), Rows({U"4000 Glain", U"4000 LIÈGE"}));
@@ -126,7 +138,6 @@ TEST_F(Form1Lists, DroppedFilesLoadTheSameWayAndACancelChangesNothing) {
 TEST_F(Form1Lists, ABadFileChangesNothingAndSaysWhy) {
   Start(Built(kSampleCsv, true));
   ops_.Type(U"Gen");
-  const auto rows = ops_.Rows();
   const std::string program = builder::ReadInputFile(places_.program);
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"bad.csv", "1000,BRUXELLES\n12345,Nergens\n"},
@@ -134,7 +145,7 @@ TEST_F(Form1Lists, ABadFileChangesNothingAndSaysWhy) {
       {"text.xls", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 truncated"},
   };
   for (const auto& [name, bytes] : cases) {
-    ops_.DropFiles({Input(name, bytes)});
+    Drop({Input(name, bytes)});
     ASSERT_FALSE(ops_.Messages().empty()) << name;
     const std::string message = ToUtf8(ops_.Messages().back());
     EXPECT_EQ(message.rfind("Niet geladen: " + name, 0), 0u) << message;
@@ -143,13 +154,14 @@ TEST_F(Form1Lists, ABadFileChangesNothingAndSaysWhy) {
   }
   EXPECT_THAT(ToUtf8(ops_.Messages()[0]),
               HasSubstr("bad.csv:2: postnummer \"12345\" is geen vier cijfers"));
-  ops_.DropFiles({inputs_.Path().string() + "/missing.csv"});
+  Drop({inputs_.Path().string() + "/missing.csv"});
   EXPECT_THAT(ToUtf8(ops_.Messages().back()), HasSubstr("missing.csv: kan niet lezen"));
-  ops_.DropFiles({inputs_.WriteLarge("film.xls", uint64_t{300} << 20)});
+  Drop({inputs_.WriteLarge("film.xls", uint64_t{300} << 20)});
   EXPECT_THAT(ToUtf8(ops_.Messages().back()),
               HasSubstr("film.xls: 300 MB is te groot voor een postnummerlijst (hoogstens 64 MB). "
                         "De lijst in gebruik blijft."));
-  EXPECT_EQ(ops_.Rows(), rows);
+  // The start rows again, in place of what the load said it was loading.
+  EXPECT_EQ(ops_.Rows(), StartRows(design::DataList::Sample));
   EXPECT_EQ(builder::ReadInputFile(places_.program), program);
   EXPECT_EQ(Search(U"Gen"), Rows({U"9000 GENT"}));
 }
@@ -164,7 +176,7 @@ TEST_F(Form1Lists, AFarSmallerListThanTheCompleteOneInUseIsLoadedOnlyIfTheUserSa
   const std::string small = Input("klein.csv", kFrench);
 
   ops_.AnswerYesNo(false);
-  ops_.DropFiles({small});
+  Drop({small});
   ASSERT_EQ(ops_.Questions().size(), 1u);
   EXPECT_EQ(ToUtf8(ops_.Questions()[0]),
             "klein.csv heeft maar 3 postnummers, de lijst in gebruik 100: dit lijkt niet de "
@@ -173,12 +185,12 @@ TEST_F(Form1Lists, AFarSmallerListThanTheCompleteOneInUseIsLoadedOnlyIfTheUserSa
   EXPECT_EQ(Search(U"1050"), Rows({U"1050 Plaats1050"}));
 
   ops_.AnswerYesNo(true);
-  ops_.DropFiles({small});
+  Drop({small});
   EXPECT_EQ(ops_.Questions().size(), 2u);
   EXPECT_EQ(Search(U"4000"), Rows({U"4000 Glain", U"4000 LIÈGE"}));
 
   // A list about as large as the one in use is no question.
-  ops_.DropFiles({Input("nl.csv", kDutch)});
+  Drop({Input("nl.csv", kDutch)});
   EXPECT_EQ(ops_.Questions().size(), 2u);
 }
 
@@ -202,6 +214,7 @@ TEST_F(Form1Lists, AListInTheUsersFolderComesFirstAndTheMenuGoesBack) {
 
   // A new load replaces the user's list, not the program's.
   ops.DropFiles({Input("nl.csv", kDutch)});
+  FinishLoads(ops, form);
   EXPECT_EQ(builder::ReadInputFile(places_.user), Built(kDutch));
   EXPECT_EQ(builder::ReadInputFile(places_.program), Built(kSampleCsv, true));
 
@@ -226,11 +239,62 @@ TEST_F(Form1Lists, ASwitchEndsTheScanOfTheListBefore) {
   Start(Built(many));
   ops_.Type(U"Gent");
   ASSERT_NE(form_->State().PendingLen, 0);
-  ops_.DropFiles({Input("more.csv", many + "9100;Sint-Niklaas\n")});
+  Drop({Input("more.csv", many + "9100;Sint-Niklaas\n")});
   EXPECT_EQ(form_->State().PendingLen, 0);
   const auto rows = ops_.Rows();
   ops_.Scroll();
   EXPECT_EQ(ops_.Rows(), rows);  // nothing of the old scan is appended
+}
+
+// A load runs away from the window's thread: the window says what it loads,
+// looks up in the list in use meanwhile, and switches only once the new list
+// is complete, looking the user's entry up again in it.
+TEST_F(Form1Lists, TheWindowLooksUpWhileAListLoadsAndSwitchesWhenItIsComplete) {
+  Start(Built(kSampleCsv, true));
+  ops_.DropFiles({Input("zipcodes_num_fr.csv", kFrench)});
+  EXPECT_TRUE(form_->Loading());
+  EXPECT_EQ(ops_.Rows(), After({U"Bezig met laden...", U"uit zipcodes_num_fr.csv"},
+                               design::DataList::Sample));
+  // Until the window's thread takes the outcome up, the list in use answers.
+  EXPECT_EQ(Search(U"Bru"), Rows({U"1000 BRUSSEL"}));
+  FinishLoads();
+  EXPECT_EQ(ops_.Rows(), Rows({U"8000 BRUGES", U"1000 BRUXELLES"}));
+  EXPECT_EQ(ops_.Text1Text(), U"Bru");
+  EXPECT_THAT(ops_.Messages(), IsEmpty());
+}
+
+// Files asked for during a load wait for it; of several such requests the
+// latest goes next, and the list is the one built last.
+TEST_F(Form1Lists, LoadsRunOneAtATimeAndTheLatestRequestGoesNext) {
+  Start(Built(kSampleCsv, true));
+  ops_.DropFiles({Input("fr.csv", kFrench)});
+  ops_.DropFiles({Input("sample.csv", kSampleCsv)});
+  ops_.DropFiles({Input("nl.csv", kDutch)});
+  FinishLoads();
+  EXPECT_THAT(ops_.Messages(), IsEmpty());
+  EXPECT_THAT(ops_.Questions(), IsEmpty());
+  EXPECT_EQ(ops_.Rows()[1], U"uit nl.csv");
+  EXPECT_EQ(builder::ReadInputFile(places_.program), Built(kDutch));
+  EXPECT_EQ(Search(U"Luik"), Rows({U"4000 LUIK"}));
+}
+
+// Vexo closed while a large list loads: the load stops, and the list in use
+// is whole on disk, the one before or the new one, never a part.
+TEST_F(Form1Lists, ClosingDuringALoadLeavesAWholeList) {
+  Start(Built(kSampleCsv, true));
+  std::string large = "Postcode;Plaatsnaam\n";
+  for (int row = 0; row < 400000; ++row)
+    large += std::to_string(1000 + row % 9000) + ";Plaats" + std::to_string(row % 20000) + "\n";
+  const std::string before = builder::ReadInputFile(places_.program);
+  ops_.DropFiles({Input("groot.csv", large)});
+  form_.reset();
+  const std::string after = builder::ReadInputFile(places_.program);
+  if (after != before) {
+    const auto figures = FiguresOf(places_.program);
+    ASSERT_TRUE(figures.has_value());
+    EXPECT_EQ(figures->postcodes, 9000);
+  }
+  EXPECT_THAT(ops_.Messages(), IsEmpty());
 }
 
 // A list that cannot be written where it goes leaves everything as it was.
@@ -240,7 +304,7 @@ TEST_F(Form1Lists, AListThatCannotBeWrittenChangesNothing) {
   const std::filesystem::path program = places_.program;
   std::filesystem::rename(program, dir_.Path() / "old.lst");
   std::filesystem::create_directory(program);
-  ops_.DropFiles({Input("fr.csv", kFrench)});
+  Drop({Input("fr.csv", kFrench)});
   ASSERT_EQ(ops_.Messages().size(), 1u);
   EXPECT_THAT(ToUtf8(ops_.Messages()[0]), HasSubstr("Niet geladen: "));
   EXPECT_THAT(ToUtf8(ops_.Messages()[0]), HasSubstr("De lijst in gebruik blijft."));
