@@ -1,7 +1,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QTimer>
+#include <cstdio>
 
 #include "CommandLine.h"
 #include "data/DataFilePlaces.h"
@@ -47,10 +49,22 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setDesktopFileName(QStringLiteral(VEXO_APP_ID));
 
   // A second start brings the running window back, hands it the files to
-  // load, and ends, windowless.
+  // load, and ends, windowless; one that gets no answer says so and ends.
   const QStringList files = FilesToLoad();
   vexo::SingleInstance instance;
-  if (instance.HandOverToRunningCopy(files)) return 0;
+  switch (const vexo::HandOverOutcome outcome = instance.HandOverToRunningCopy(files)) {
+    case vexo::HandOverOutcome::NoneRuns:
+      break;
+    case vexo::HandOverOutcome::HandedOver:
+      return 0;
+    case vexo::HandOverOutcome::NoAnswer:
+    case vexo::HandOverOutcome::TooManyFiles: {
+      const QString text = QString::fromStdString(vexo::HandOverMessage(outcome, !files.isEmpty()));
+      std::fprintf(stderr, "vexo: %s\n", text.toLocal8Bit().constData());
+      QMessageBox::warning(nullptr, QStringLiteral("Vexo"), text);
+      return 1;
+    }
+  }
   instance.Listen();
 
   vexo::QtWindowOps window;

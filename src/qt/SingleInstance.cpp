@@ -132,13 +132,20 @@ SingleInstance::SingleInstance(QString name, uid_t user) : name_(std::move(name)
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::HandOverToRunningCopy(const QStringList& files) const {
-  if (name_.isEmpty()) return false;
+HandOverOutcome SingleInstance::HandOverToRunningCopy(const QStringList& files) const {
+  if (name_.isEmpty()) return HandOverOutcome::NoneRuns;
   QByteArray request(kRequest.data(), static_cast<qsizetype>(kRequest.size()));
   if (!files.isEmpty()) {
     QByteArray names;
     for (const QString& file : files) names += QFile::encodeName(file) + '\0';
-    if (names.size() > kMaxFilesBytes) return false;  // this start loads them itself
+    if (names.size() > kMaxFilesBytes) {
+      // Whether a copy runs decides what to say: without one, this start loads them.
+      QLocalSocket probe;
+      probe.connectToServer(name_);
+      return probe.waitForConnected(Millis(kAnswerLimit)) && PeerIs(probe, user_)
+                 ? HandOverOutcome::TooManyFiles
+                 : HandOverOutcome::NoneRuns;
+    }
     request = QByteArray(kLoadRequest.data(), static_cast<qsizetype>(kLoadRequest.size())) +
               QByteArray::number(names.size()) + '\n' + names;
   }
@@ -147,17 +154,20 @@ bool SingleInstance::HandOverToRunningCopy(const QStringList& files) const {
   // Never more than the answer is taken in, whatever the other end sends.
   socket.setReadBufferSize(static_cast<qint64>(kAnswer.size()));
   socket.connectToServer(name_);
-  if (!socket.waitForConnected(Left(deadline)) || !PeerIs(socket, user_)) return false;
+  if (!socket.waitForConnected(Left(deadline)) || !PeerIs(socket, user_)) return HandOverOutcome::NoneRuns;
+  // From here on a copy of the user's runs: whatever goes wrong, it is not
+  // this start's to open a second window.
   socket.write(request);
   while (socket.bytesToWrite() > 0) {
-    if (!socket.waitForBytesWritten(Left(deadline))) return false;
+    if (!socket.waitForBytesWritten(Left(deadline))) return HandOverOutcome::NoAnswer;
   }
   QByteArray answer;
   while (answer.size() < static_cast<qsizetype>(kAnswer.size())) {
-    if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(Left(deadline))) return false;
+    if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(Left(deadline)))
+      return HandOverOutcome::NoAnswer;
     answer += socket.read(static_cast<qint64>(kAnswer.size()) - answer.size());
   }
-  return Is(answer, kAnswer);
+  return Is(answer, kAnswer) ? HandOverOutcome::HandedOver : HandOverOutcome::NoAnswer;
 }
 
 bool SingleInstance::Listen() {

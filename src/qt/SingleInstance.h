@@ -9,6 +9,8 @@
 #include <chrono>
 #include <memory>
 
+#include "window/StartRequest.h"
+
 class QLocalServer;
 
 namespace vexo {
@@ -20,8 +22,8 @@ namespace vexo {
 // The channel is a local socket in a directory only the user can enter, and
 // both ends talk only to a process of the same user. The exchange is a few
 // bytes (and the names of files to load, at most kMaxFilesBytes) within a
-// fixed time: whatever the other end does, a start that cannot hand over opens
-// its own window.
+// fixed time: whatever the other end does, a later start knows within
+// kAnswerLimit whether a copy of the user's runs and took its request.
 class SingleInstance : public QObject {
   Q_OBJECT
 
@@ -29,10 +31,10 @@ class SingleInstance : public QObject {
   // The whole exchange of a later start with the running copy, from
   // connecting to the answer, takes at most this; so does a request at the
   // running copy.
-  static constexpr std::chrono::milliseconds kAnswerLimit{1000};
-  // The most that the names of the files to load may take (UTF-8, with a
-  // separator each): far more than any real command line.
-  static constexpr qint64 kMaxFilesBytes = 64 * 1024;
+  static constexpr std::chrono::milliseconds kAnswerLimit = kHandOverAnswerLimit;
+  // The most that the names of the files to load may take (with a separator
+  // each).
+  static constexpr qint64 kMaxFilesBytes = static_cast<qint64>(kMaxHandedOverNames);
 
   // The channel's name for this user on this display or Wayland session:
   // in $XDG_RUNTIME_DIR when that is private to the user, else in vexo-<uid>
@@ -47,9 +49,11 @@ class SingleInstance : public QObject {
   explicit SingleInstance(QString name, uid_t user = geteuid());
   ~SingleInstance() override;
 
-  // True when a running copy was reached and has brought its window back, and
-  // taken the `files` to load (absolute paths): this copy should end now.
-  bool HandOverToRunningCopy(const QStringList& files = {}) const;
+  // HandedOver when a running copy of this user has brought its window back
+  // and taken the `files` to load (absolute paths); NoAnswer when one was
+  // reached but did not answer in time; NoneRuns when nobody listens, or only
+  // another user's process.
+  HandOverOutcome HandOverToRunningCopy(const QStringList& files = {}) const;
 
   // Becomes the running copy; a channel left behind by a copy that was killed,
   // or held by another user's process, is taken over. False when it cannot

@@ -125,8 +125,11 @@ Win32SingleInstance::~Win32SingleInstance() {
   if (mutex_ != nullptr) CloseHandle(mutex_);
 }
 
-bool Win32SingleInstance::HandOverToRunningCopy(const std::vector<std::string>& files) const {
-  if (!another_) return false;
+HandOverOutcome Win32SingleInstance::HandOverToRunningCopy(const std::vector<std::string>& files) const {
+  if (!another_) return HandOverOutcome::NoneRuns;
+  std::wstring names;
+  for (const std::string& file : files) names += WidenUtf8(file) + L'\0';
+  if (names.size() * sizeof(wchar_t) > kMaxFilesBytes) return HandOverOutcome::TooManyFiles;
   const ULONGLONG end = GetTickCount64() + kAnswerLimitMs;
   const std::wstring title = ListenerTitle();
   while (true) {
@@ -134,16 +137,19 @@ bool Win32SingleInstance::HandOverToRunningCopy(const std::vector<std::string>& 
     while ((listener = FindWindowExW(HWND_MESSAGE, listener, kListenerClass, title.c_str())) !=
            nullptr) {
       const ULONGLONG now = GetTickCount64();
-      if (now >= end) return false;
-      if (TryRunningCopy(listener, static_cast<DWORD>(end - now), files)) return true;
+      if (now >= end) return HandOverOutcome::NoAnswer;
+      if (TryRunningCopy(listener, static_cast<DWORD>(end - now), names))
+        return HandOverOutcome::HandedOver;
     }
-    if (GetTickCount64() >= end) return false;
-    Sleep(20);  // a copy that starts at the same moment listens soon
+    // The mutex says that a copy of the user's runs: one that is starting at
+    // the same moment listens soon; one that never answers is not replaced.
+    if (GetTickCount64() >= end) return HandOverOutcome::NoAnswer;
+    Sleep(20);
   }
 }
 
 bool Win32SingleInstance::TryRunningCopy(HWND listener, DWORD waitMs,
-                                         const std::vector<std::string>& files) const {
+                                         const std::wstring& names) const {
   DWORD pid = 0;
   GetWindowThreadProcessId(listener, &pid);
   if (pid == 0 || !ProcessIsOurs(pid, user_)) return false;
@@ -151,16 +157,13 @@ bool Win32SingleInstance::TryRunningCopy(HWND listener, DWORD waitMs,
   // on: the running copy's window comes to the front, not only back.
   AllowSetForegroundWindow(pid);
   DWORD_PTR answer = 0;
-  if (files.empty()) {
+  if (names.empty()) {
     return SendMessageTimeoutW(listener, kBringBack, 0, 0, SMTO_ABORTIFHUNG | SMTO_ERRORONEXIT,
                                waitMs, &answer) != 0 &&
            answer == static_cast<DWORD_PTR>(kBroughtBack);
   }
-  std::wstring names;
-  for (const std::string& file : files) names += WidenUtf8(file) + L'\0';
-  const size_t bytes = names.size() * sizeof(wchar_t);
-  if (bytes > kMaxFilesBytes) return false;  // this start loads them itself
-  COPYDATASTRUCT data{kLoadFiles, static_cast<DWORD>(bytes), names.data()};
+  COPYDATASTRUCT data{kLoadFiles, static_cast<DWORD>(names.size() * sizeof(wchar_t)),
+                      const_cast<wchar_t*>(names.data())};
   return SendMessageTimeoutW(listener, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
                              SMTO_ABORTIFHUNG | SMTO_ERRORONEXIT, waitMs, &answer) != 0 &&
          answer == static_cast<DWORD_PTR>(kBroughtBack);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "window/StartRequest.h"
+
 namespace vexo {
 
 // One running Vexo.exe per user session: a later start (a shortcut key, the
@@ -19,8 +21,9 @@ namespace vexo {
 // the user alone, says that a copy runs. The running copy listens on a
 // message-only window of a class of Vexo's own, titled with the SID; a later
 // start speaks only to such a window whose process runs as the same user in
-// the same session, and waits for it at most kAnswerLimitMs. When anything is
-// wrong (the name held by someone else, no answer), it opens its own window.
+// the same session, and waits for it at most kAnswerLimitMs. Where the name is
+// held by someone else it works alone; a copy of the user's that does not
+// answer in time is reported, and no second window opens beside it.
 //
 // Files to load travel as WM_COPYDATA. Windows tells no receiver who sent a
 // message; what keeps strangers out is that only a program in this session, at
@@ -31,7 +34,7 @@ class Win32SingleInstance {
  public:
   // A later start's whole wait: for a copy that is starting at the same
   // moment to listen, and for its answer.
-  static constexpr DWORD kAnswerLimitMs = 1000;
+  static constexpr DWORD kAnswerLimitMs = static_cast<DWORD>(kHandOverAnswerLimit.count());
 
   // Takes the mutex, or finds it taken.
   Win32SingleInstance();
@@ -40,11 +43,12 @@ class Win32SingleInstance {
   Win32SingleInstance& operator=(const Win32SingleInstance&) = delete;
 
   // The most that the names of the files to load may take, in UTF-16 bytes.
-  static constexpr size_t kMaxFilesBytes = 64 * 1024;
+  static constexpr size_t kMaxFilesBytes = kMaxHandedOverNames;
 
-  // True when a running copy of this user has brought its window back, and
-  // taken the `files` to load (absolute paths, UTF-8): this copy should end now.
-  bool HandOverToRunningCopy(const std::vector<std::string>& files = {}) const;
+  // HandedOver when a running copy of this user has brought its window back
+  // and taken the `files` to load (absolute paths, UTF-8); NoAnswer when a
+  // copy of the user's runs but none answered in time; NoneRuns when none runs.
+  HandOverOutcome HandOverToRunningCopy(const std::vector<std::string>& files = {}) const;
 
   // Becomes the running copy: a later start calls `bringBack`, which says
   // whether the window came back (false once the program is ending), then
@@ -60,7 +64,7 @@ class Win32SingleInstance {
 
  private:
   static LRESULT CALLBACK ListenerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  bool TryRunningCopy(HWND listener, DWORD waitMs, const std::vector<std::string>& files) const;
+  bool TryRunningCopy(HWND listener, DWORD waitMs, const std::wstring& names) const;
   LRESULT TakeFiles(const COPYDATASTRUCT& data);
 
   std::vector<BYTE> user_;  // the SID this process runs as

@@ -45,10 +45,20 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
       break;
   }
   // A second start brings the running window back, hands it the files to
-  // load, and ends, windowless.
+  // load, and ends, windowless; one that gets no answer says so and ends.
   const std::vector<std::string> files = AbsolutePaths(vexo::FilesFromArguments(arguments));
   vexo::Win32SingleInstance singleInstance;
-  if (singleInstance.HandOverToRunningCopy(files)) return 0;
+  switch (const vexo::HandOverOutcome outcome = singleInstance.HandOverToRunningCopy(files)) {
+    case vexo::HandOverOutcome::NoneRuns:
+      break;
+    case vexo::HandOverOutcome::HandedOver:
+      return 0;
+    case vexo::HandOverOutcome::NoAnswer:
+    case vexo::HandOverOutcome::TooManyFiles:
+      MessageBoxW(nullptr, vexo::WidenUtf8(vexo::HandOverMessage(outcome, !files.empty())).c_str(),
+                  L"Vexo", MB_OK | MB_ICONWARNING);
+      return 1;
+  }
   vexo::Win32WindowOps window(instance);
   // Before the window is shown: its first activation learns where rows go.
   window.SetKeystrokeSender(vexo::MakeWin32Delivery(window, instance));

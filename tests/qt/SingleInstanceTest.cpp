@@ -117,8 +117,9 @@ class SingleInstanceTest : public ::testing::Test {
   }
 
   bool LaterStartHandsOver(uid_t user = geteuid()) {
-    return WhilePumping<bool>(
-        [this, user] { return SingleInstance(name_, user).HandOverToRunningCopy(); });
+    return WhilePumping<HandOverOutcome>([this, user] {
+             return SingleInstance(name_, user).HandOverToRunningCopy();
+           }) == HandOverOutcome::HandedOver;
   }
 
   int argc_ = 1;
@@ -154,19 +155,23 @@ TEST_F(SingleInstanceTest, LaterStartHandsItsFilesToTheRunningCopy) {
                    [&](const QStringList& files) { loaded += files; });
   const QStringList files = {QStringLiteral("/home/an/Downloads/zipcodes_num_nl_2025.xls"),
                              QStringLiteral("/home/an/Liège en Luik.csv")};
-  EXPECT_TRUE(WhilePumping<bool>(
-      [this, files] { return SingleInstance(name_).HandOverToRunningCopy(files); }));
+  EXPECT_EQ(WhilePumping<HandOverOutcome>(
+                [this, files] { return SingleInstance(name_).HandOverToRunningCopy(files); }),
+            HandOverOutcome::HandedOver);
   QCoreApplication::processEvents();
   EXPECT_EQ(wanted, 1);
   EXPECT_EQ(loaded, files);
-  // More names than a command line holds: this start loads them itself.
+  // More names than a command line holds: this start says so and loads none
+  // of them beside the running copy.
   const QStringList many(SingleInstance::kMaxFilesBytes / 8, QStringLiteral("/a/b.xls"));
-  EXPECT_FALSE(SingleInstance(name_).HandOverToRunningCopy(many));
+  EXPECT_EQ(SingleInstance(name_).HandOverToRunningCopy(many), HandOverOutcome::TooManyFiles);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(loaded, files);
 }
 
 TEST_F(SingleInstanceTest, FirstStartFindsNobodyAndBecomesTheRunningCopy) {
   SingleInstance first(name_);
-  EXPECT_FALSE(first.HandOverToRunningCopy());
+  EXPECT_EQ(first.HandOverToRunningCopy(), HandOverOutcome::NoneRuns);
   EXPECT_TRUE(first.Listen());
   // A second copy that would listen at the same moment keeps off.
   EXPECT_FALSE(SingleInstance(name_).Listen());
@@ -184,7 +189,7 @@ TEST_F(SingleInstanceTest, SocketLeftByAKilledCopyIsTakenOver) {
   close(fd);
 
   SingleInstance next(name_);
-  EXPECT_FALSE(next.HandOverToRunningCopy());
+  EXPECT_EQ(next.HandOverToRunningCopy(), HandOverOutcome::NoneRuns);
   ASSERT_TRUE(next.Listen());
   int wanted = 0;
   QObject::connect(&next, &SingleInstance::WindowWanted, [&] { ++wanted; });
@@ -196,7 +201,7 @@ TEST_F(SingleInstanceTest, SocketLeftByAKilledCopyIsTakenOver) {
 
 // One of the user's own processes holds the channel and answers wrongly (a
 // copy that hangs, or worse): the later start gives up within the answer
-// limit, and does not take over a channel that is alive.
+// limit and says so, and does not take over a channel that is alive.
 TEST_F(SingleInstanceTest, MisbehavingListenerOfThisUserCostsAtMostTheAnswerLimit) {
   struct Case {
     const char* mode;
@@ -209,7 +214,7 @@ TEST_F(SingleInstanceTest, MisbehavingListenerOfThisUserCostsAtMostTheAnswerLimi
     ASSERT_TRUE(listener.Listening());
     QElapsedTimer took;
     took.start();
-    EXPECT_FALSE(SingleInstance(name_).HandOverToRunningCopy());
+    EXPECT_EQ(SingleInstance(name_).HandOverToRunningCopy(), HandOverOutcome::NoAnswer);
     // The slow and flooding ones never stop: without a deadline for the whole
     // exchange and a limit on what is read, this would never return.
     const auto limit = SingleInstance::kAnswerLimit.count();
@@ -232,7 +237,7 @@ TEST_F(SingleInstanceTest, ListenerOfAnotherUserIsIgnoredAndReplaced) {
     ASSERT_TRUE(listener.Listening());
     fs::rename(planted, name_.toStdString());
 
-    EXPECT_FALSE(SingleInstance(name_).HandOverToRunningCopy());
+    EXPECT_EQ(SingleInstance(name_).HandOverToRunningCopy(), HandOverOutcome::NoneRuns);
     SingleInstance running(name_);
     ASSERT_TRUE(running.Listen()) << "another user's listener was taken for a copy of ours";
     int wanted = 0;

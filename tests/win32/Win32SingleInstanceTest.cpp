@@ -72,15 +72,15 @@ class HeldName {
 
 TEST(Win32SingleInstanceTest, LaterStartReachesTheRunningCopyWhichBringsItsWindowBack) {
   Win32SingleInstance running;
-  EXPECT_FALSE(running.HandOverToRunningCopy()) << "nobody ran before";
+  EXPECT_EQ(running.HandOverToRunningCopy(), HandOverOutcome::NoneRuns) << "nobody ran before";
   int wanted = 0;
   running.Listen([&] {
     ++wanted;
     return true;
   });
-  EXPECT_TRUE(Win32SingleInstance().HandOverToRunningCopy());
+  EXPECT_EQ(Win32SingleInstance().HandOverToRunningCopy(), HandOverOutcome::HandedOver);
   EXPECT_EQ(wanted, 1);
-  EXPECT_TRUE(Win32SingleInstance().HandOverToRunningCopy());
+  EXPECT_EQ(Win32SingleInstance().HandOverToRunningCopy(), HandOverOutcome::HandedOver);
   EXPECT_EQ(wanted, 2);
 }
 
@@ -135,7 +135,7 @@ TEST(Win32SingleInstanceTest, NameHeldBySomeoneElseLeavesThisStartAlone) {
     }
     Win32SingleInstance vexo;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(vexo.HandOverToRunningCopy());
+    EXPECT_EQ(vexo.HandOverToRunningCopy(), HandOverOutcome::NoneRuns);
     EXPECT_LT(Since(start), 500) << "it waited for a copy that is not there";
     vexo.Listen([] { return true; });
     EXPECT_EQ(FindWindowExW(HWND_MESSAGE, nullptr, Win32SingleInstance::ListenerClass(), nullptr),
@@ -145,13 +145,14 @@ TEST(Win32SingleInstanceTest, NameHeldBySomeoneElseLeavesThisStartAlone) {
 }
 
 // A running copy that says no (it is ending) or does not answer at all (its
-// thread hangs): the later start gives up within the answer limit.
+// thread hangs): the later start gives up within the answer limit and says
+// so, rather than open a second window.
 TEST(Win32SingleInstanceTest, RunningCopyThatDoesNotAnswerCostsAtMostTheAnswerLimit) {
   {
     Win32SingleInstance ending;
     ending.Listen([] { return false; });
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(Win32SingleInstance().HandOverToRunningCopy());
+    EXPECT_EQ(Win32SingleInstance().HandOverToRunningCopy(), HandOverOutcome::NoAnswer);
     EXPECT_LT(Since(start), 2 * Win32SingleInstance::kAnswerLimitMs);
   }
   std::atomic<bool> listening = false;
@@ -164,7 +165,7 @@ TEST(Win32SingleInstanceTest, RunningCopyThatDoesNotAnswerCostsAtMostTheAnswerLi
   });
   while (!listening) std::this_thread::sleep_for(1ms);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(Win32SingleInstance().HandOverToRunningCopy());
+  EXPECT_EQ(Win32SingleInstance().HandOverToRunningCopy(), HandOverOutcome::NoAnswer);
   EXPECT_LT(Since(start), 2 * Win32SingleInstance::kAnswerLimitMs);
   SetEvent(release);
   hung.join();
