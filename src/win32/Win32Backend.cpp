@@ -201,23 +201,33 @@ HWND Win32Backend::AsWindow(DeliveryTarget target) {
 }
 
 void Win32Backend::NoteOurWindowActivated() {
+  target_ = TargetAfterActivation();
+  // The target's keyboard, described now rather than when every millisecond
+  // counts.
+  if (target_ != nullptr) KnowLayout(KeyboardLayoutOf(target_));
+}
+
+HWND Win32Backend::TargetAfterActivation() const {
   const HWND from = lostActivation_();
   if (from != nullptr && IsOwnWindow(from)) {
     // Back from a window of ours (a message box): the user has not been
     // anywhere else.
-    if (target_ != nullptr && IsWindow(target_)) return;
+    if (target_ != nullptr && IsWindow(target_)) return target_;
   } else if (from != nullptr) {
     const HWND root = GetAncestor(from, GA_ROOT);
-    if (IsOtherApplication(root)) {
-      target_ = root;
-      return;
-    }
+    if (IsOtherApplication(root)) return root;
   }
   // The system did not say where the user came from, or it was the shell:
   // the window a switch leaves right below ours. Walked from the front, ours
   // skipped, it is found also where ours is not in front yet (Wine brings it
   // there after the activation).
-  target_ = FrontWindowOfAnotherProgram();
+  return FrontWindowOfAnotherProgram();
+}
+
+void Win32Backend::KnowLayout(HKL layout) {
+  if (layout == layout_ && !keyboard_.keys.empty()) return;
+  keyboard_ = DescribeKeyboard(layout);
+  layout_ = layout;
 }
 
 DeliveryTarget Win32Backend::ChooseTarget() {
@@ -279,25 +289,32 @@ StepResult Win32Backend::TypeStep(DeliveryTarget target, const Keystroke& piece,
                                   PieceProgress& progress) {
   const size_t length = piece.Length();
   if (progress.typed >= length) return StepResult::Done();
-  // The row began when nothing was held (the delivery waited for it); a key
-  // pressed since would change what the next keys type, a held Ctrl make one
-  // a shortcut.
-  if (HeldInputNow() == HeldInput::Keys) return StepResult::Failed(kKeyPressedWhileTyping);
+  // The row began when nothing was held (the delivery waited for it); a
+  // modifier pressed since would change what the next keys type, a held Ctrl
+  // make one a shortcut. The modifiers only, besides ours: under Wine each
+  // key asked is a call to the server, and all 255 before every character
+  // made a row of 48 twice as slow.
+  for (const int key : ModifierKeysBesides(held_))
+    if ((GetAsyncKeyState(key) & 0x8000) != 0) return StepResult::Failed(kKeyPressedWhileTyping);
   // The application's own layout, described once for as long as it stays.
   const HKL layout = KeyboardLayoutOf(AsWindow(target));
-  if (layout != layout_ || keyboard_.keys.empty()) {
-    keyboard_ = DescribeKeyboard(layout);
-    layout_ = layout;
-  }
+  KnowLayout(layout);
   // Caps Lock as the user left it when choosing the row in our window.
   const bool capsLock = (GetKeyState(VK_CAPITAL) & 0x0001) != 0;
-  std::vector<INPUT> inputs = piece.IsTab() ? InputsForTab(layout)
-                                            : InputsForCharacter(piece.Characters()[progress.typed],
-                                                                 keyboard_, capsLock, layout);
+  const uint8_t heldBefore = held_;
+  const bool last = progress.typed + 1 == length;
+  std::vector<INPUT> inputs = piece.IsTab()
+                                  ? InputsForTab(layout, held_)
+                                  : InputsForCharacter(piece.Characters()[progress.typed],
+                                                       keyboard_, capsLock, layout, held_, last);
   const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
   if (sent != inputs.size()) {
-    pressed_ = KeysLeftDown(inputs, sent);
+    std::vector<INPUT> all = ModifierPresses(heldBefore, layout);
+    const size_t before = all.size();
+    all.insert(all.end(), inputs.begin(), inputs.end());
+    pressed_ = KeysLeftDown(all, before + sent);
     capsLockTurned_ = CapsLockTurned(inputs, sent);
+    held_ = 0;
     return StepResult::Failed(kInputRefused);
   }
   ++progress.typed;
@@ -310,6 +327,10 @@ StepResult Win32Backend::TypeStep(DeliveryTarget target, const Keystroke& piece,
 }
 
 void Win32Backend::Abandon() {
+  // What a SendInput cut short left down, or the modifiers held from one
+  // character for the next.
+  if (pressed_.empty()) pressed_ = ModifierPresses(held_, layout_);
+  held_ = 0;
   // Last pressed, first released: a modifier after the key it was held for.
   for (auto key = pressed_.rbegin(); key != pressed_.rend(); ++key) {
     INPUT release = *key;

@@ -30,7 +30,9 @@ namespace vexo {
 // (win32/Win32Keyboard.h). One character at a time, and the target reads
 // each before the next is sent, so that a window it opens on reading one (a
 // dialog) gets none of the rest: the delivery checks the target before every
-// character, and a key the user presses meanwhile ends the row. Keys for a window of a process that
+// character, and a modifier the user presses meanwhile ends the row. A run
+// of characters that need the same modifiers (a name in capitals, AZERTY's
+// digits) holds them from the first to the last. Keys for a window of a process that
 // runs at a higher integrity level than ours (an application run as administrator) would be dropped
 // without an error: KeyAccessTo says so, and the row goes to the clipboard.
 class Win32Backend : public DeliveryBackend {
@@ -58,6 +60,10 @@ class Win32Backend : public DeliveryBackend {
   static HWND AsWindow(DeliveryTarget target);
 
  private:
+  HWND TargetAfterActivation() const;
+  // Describes `layout` unless it is the one described last.
+  void KnowLayout(HKL layout);
+
   std::function<HWND()> lostActivation_;
   HWND target_ = nullptr;
   HWND focus_ = nullptr;      // the target's focus when it was last found ready
@@ -65,6 +71,7 @@ class Win32Backend : public DeliveryBackend {
   // The target's keyboard layout, as the last row found it.
   HKL layout_ = nullptr;
   KeyboardDescription keyboard_;
+  uint8_t held_ = 0;             // modifiers held from one character for the next
   std::vector<INPUT> pressed_;   // keys we pressed and could not release yet
   bool capsLockTurned_ = false;  // and Caps Lock, turned off for a character
   DWORD accessKnownFor_ = 0;     // the process whose key access is access_

@@ -87,17 +87,28 @@ void AddKey(std::vector<INPUT>& inputs, WORD vk, WORD scan, bool up) {
   inputs.push_back(input);
 }
 
-void AddStroke(std::vector<INPUT>& inputs, const KeyStroke& stroke, HKL layout) {
-  for (const Modifier& modifier : kModifiers)
-    if ((stroke.modifiers & modifier.bit) != 0)
-      AddKey(inputs, modifier.key,
-             static_cast<WORD>(MapVirtualKeyExW(modifier.key, MAPVK_VK_TO_VSC, layout)), false);
+WORD ScanOf(WORD vk, HKL layout) {
+  return static_cast<WORD>(MapVirtualKeyExW(vk, MAPVK_VK_TO_VSC, layout));
+}
+
+// Presses and releases modifiers so that exactly `wanted` is held: releases
+// first, in the reverse order of pressing.
+void Hold(std::vector<INPUT>& inputs, uint8_t& held, uint8_t wanted, HKL layout) {
+  for (auto modifier = kModifiers.rbegin(); modifier != kModifiers.rend(); ++modifier) {
+    if ((held & modifier->bit) != 0 && (wanted & modifier->bit) == 0)
+      AddKey(inputs, modifier->key, ScanOf(modifier->key, layout), true);
+  }
+  for (const Modifier& modifier : kModifiers) {
+    if ((held & modifier.bit) == 0 && (wanted & modifier.bit) != 0)
+      AddKey(inputs, modifier.key, ScanOf(modifier.key, layout), false);
+  }
+  held = wanted;
+}
+
+void AddStroke(std::vector<INPUT>& inputs, const KeyStroke& stroke, uint8_t& held, HKL layout) {
+  Hold(inputs, held, stroke.modifiers, layout);
   AddKey(inputs, stroke.virtualKey, stroke.scanCode, false);
   AddKey(inputs, stroke.virtualKey, stroke.scanCode, true);
-  for (auto modifier = kModifiers.rbegin(); modifier != kModifiers.rend(); ++modifier)
-    if ((stroke.modifiers & modifier->bit) != 0)
-      AddKey(inputs, modifier->key,
-             static_cast<WORD>(MapVirtualKeyExW(modifier->key, MAPVK_VK_TO_VSC, layout)), true);
 }
 
 void AddUnit(std::vector<INPUT>& inputs, char16_t unit) {
@@ -158,21 +169,37 @@ KeyboardDescription DescribeKeyboard(HKL layout) {
 }
 
 std::vector<INPUT> InputsForCharacter(char32_t c, const KeyboardDescription& keyboard,
-                                      bool capsLock, HKL layout) {
+                                      bool capsLock, HKL layout, uint8_t& held, bool last) {
   std::vector<INPUT> inputs;
   const CharacterKeys keys = KeysForCharacter(c, keyboard, capsLock);
+  // Only a plain key keeps the modifiers of the character before: a dead
+  // key's accent must not take them, nor Caps Lock's key, nor a packet.
+  if (keys.way != CharacterWay::Key || keys.capsLockOff) Hold(inputs, held, 0, layout);
   if (keys.way == CharacterWay::Packet) {
     for (const char16_t unit : ToUtf16(std::u32string_view(&c, 1))) AddUnit(inputs, unit);
-    return inputs;
+  } else {
+    const auto toggleCapsLock = [&] {
+      AddKey(inputs, VK_CAPITAL, ScanOf(VK_CAPITAL, layout), false);
+      AddKey(inputs, VK_CAPITAL, ScanOf(VK_CAPITAL, layout), true);
+    };
+    if (keys.capsLockOff) toggleCapsLock();
+    for (size_t i = 0; i < keys.strokes.size(); ++i) {
+      AddStroke(inputs, keys.strokes[i], held, layout);
+      if (i + 1 < keys.strokes.size()) Hold(inputs, held, 0, layout);
+    }
+    if (keys.capsLockOff) {
+      Hold(inputs, held, 0, layout);
+      toggleCapsLock();
+    }
   }
-  const auto capsScan = static_cast<WORD>(MapVirtualKeyExW(VK_CAPITAL, MAPVK_VK_TO_VSC, layout));
-  const auto toggleCapsLock = [&] {
-    AddKey(inputs, VK_CAPITAL, capsScan, false);
-    AddKey(inputs, VK_CAPITAL, capsScan, true);
-  };
-  if (keys.capsLockOff) toggleCapsLock();
-  for (const KeyStroke& stroke : keys.strokes) AddStroke(inputs, stroke, layout);
-  if (keys.capsLockOff) toggleCapsLock();
+  if (last) Hold(inputs, held, 0, layout);
+  return inputs;
+}
+
+std::vector<INPUT> ModifierPresses(uint8_t held, HKL layout) {
+  std::vector<INPUT> inputs;
+  uint8_t none = 0;
+  Hold(inputs, none, held, layout);
   return inputs;
 }
 
@@ -183,12 +210,21 @@ bool CapsLockTurned(const std::vector<INPUT>& inputs, size_t sent) {
   return presses % 2 == 1;
 }
 
-std::vector<INPUT> InputsForTab(HKL layout) {
+std::vector<INPUT> InputsForTab(HKL layout, uint8_t& held) {
   std::vector<INPUT> inputs;
-  const auto scan = static_cast<WORD>(MapVirtualKeyExW(VK_TAB, MAPVK_VK_TO_VSC, layout));
-  AddKey(inputs, VK_TAB, scan, false);
-  AddKey(inputs, VK_TAB, scan, true);
+  Hold(inputs, held, 0, layout);
+  AddKey(inputs, VK_TAB, ScanOf(VK_TAB, layout), false);
+  AddKey(inputs, VK_TAB, ScanOf(VK_TAB, layout), true);
   return inputs;
+}
+
+std::vector<int> ModifierKeysBesides(uint8_t held) {
+  std::vector<int> keys;
+  for (const Modifier& modifier : kModifiers)
+    if ((held & modifier.bit) == 0) keys.push_back(static_cast<int>(modifier.stateKey));
+  keys.push_back(VK_LWIN);
+  keys.push_back(VK_RWIN);
+  return keys;
 }
 
 }  // namespace vexo

@@ -123,8 +123,9 @@ TEST(Win32Form1InputTest, RealKeyboardInputReachesTheEntry) {
   ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == window; }));
   const HKL layout = KeyboardLayoutOf(window);
   const KeyboardDescription keyboard = DescribeKeyboard(layout);
-  std::vector<INPUT> inputs = InputsForCharacter(U'A', keyboard, false, layout);
-  for (const INPUT& input : InputsForCharacter(U'n', keyboard, false, layout))
+  uint8_t held = 0;
+  std::vector<INPUT> inputs = InputsForCharacter(U'A', keyboard, false, layout, held, false);
+  for (const INPUT& input : InputsForCharacter(U'n', keyboard, false, layout, held, true))
     inputs.push_back(input);
   ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)),
             inputs.size());
