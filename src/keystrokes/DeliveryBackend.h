@@ -15,6 +15,9 @@ namespace vexo {
 inline constexpr char kFocusLost[] = "het venster verloor de focus";
 // Why a backend that cannot type a row in the way asked of it gave up.
 inline constexpr char kCannotType[] = "Vexo kon niet typen";
+// Why a row stopped when the user pressed a key while it was typed: a held
+// Shift or Ctrl would change what the next keys type.
+inline constexpr char kKeyPressedWhileTyping[] = "er werd een toets ingedrukt terwijl Vexo typte";
 
 // Where a row goes, as the backend names it (a window); 0 for none.
 using DeliveryTarget = uint64_t;

@@ -88,7 +88,7 @@ std::chrono::milliseconds PacedTime(const std::vector<KeyEvent>& events,
   size_t pending = 0;
   for (const KeyEvent& event : events) {
     if (event.modifier) {
-      total += SettleTime(true, pending, pacing);
+      total += SettleTime(true, pending, std::chrono::milliseconds{0}, pacing);
       pending = 0;
     } else if (event.pressed) {
       if (pending > 0) total += pacing.keyGap;

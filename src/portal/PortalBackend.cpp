@@ -124,18 +124,22 @@ void PortalBackend::SendNext() {
     down_.erase({event.kind, event.value});
   piece_->inFlight = true;
   const uint64_t generation = generation_;
-  session_.Send(event, [this, generation, event](const std::string& error) {
+  const auto sentAt = KeysInInputMethod::Clock::now();
+  session_.Send(event, [this, generation, event, sentAt](const std::string& error) {
     if (generation != generation_ || piece_ == nullptr) return;
     piece_->inFlight = false;
     if (!error.empty()) {
       piece_->error = error;
       return;
     }
+    const auto answeredAt = KeysInInputMethod::Clock::now();
     if (event.modifier) {
       pendingKeys_.NoteSettled();
     } else if (!event.pressed) {
       ++piece_->released;
-      pendingKeys_.NoteKeys(1, KeysInInputMethod::Clock::now());
+      pendingKeys_.NoteKeys(
+          1, answeredAt,
+          std::chrono::duration_cast<std::chrono::milliseconds>(answeredAt - sentAt));
     }
     ++piece_->next;
     SendNext();

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
-#include "data/Utf16.h"
 #include "win32/SystemFunction.h"
+#include "win32/Win32Keyboard.h"
 
 namespace vexo {
 namespace {
@@ -25,31 +26,15 @@ constexpr DWORD kDwmCloaked = 14;
 
 bool IsMouseButton(int key) {
   switch (key) {
-    case VK_LBUTTON: case VK_RBUTTON: case VK_MBUTTON: case VK_XBUTTON1: case VK_XBUTTON2:
+    case VK_LBUTTON:
+    case VK_RBUTTON:
+    case VK_MBUTTON:
+    case VK_XBUTTON1:
+    case VK_XBUTTON2:
       return true;
     default:
       return false;
   }
-}
-
-void AddUnit(std::vector<INPUT>& inputs, char16_t unit) {
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wScan = static_cast<WORD>(unit);
-  input.ki.dwFlags = KEYEVENTF_UNICODE;
-  inputs.push_back(input);
-  input.ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
-  inputs.push_back(input);
-}
-
-void AddKey(std::vector<INPUT>& inputs, WORD key) {
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = key;
-  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
-  inputs.push_back(input);
-  input.ki.dwFlags = KEYEVENTF_KEYUP;
-  inputs.push_back(input);
 }
 
 std::wstring ClassName(HWND hwnd) {
@@ -181,16 +166,25 @@ KeyAccess KeyAccessFor(std::optional<DWORD> ours, std::optional<DWORD> theirs) {
   return *theirs > *ours ? KeyAccess::Refused : KeyAccess::Allowed;
 }
 
-std::vector<INPUT> InputsFor(const Keystroke& piece, size_t from, size_t count) {
-  std::vector<INPUT> inputs;
-  if (piece.IsTab()) {
-    if (from == 0 && count > 0) AddKey(inputs, VK_TAB);
-    return inputs;
+std::vector<INPUT> KeysLeftDown(const std::vector<INPUT>& inputs, size_t sent) {
+  std::vector<INPUT> down;
+  const auto sameKey = [](const INPUT& a, const INPUT& b) {
+    return a.ki.wVk == b.ki.wVk && a.ki.wScan == b.ki.wScan &&
+           (a.ki.dwFlags & KEYEVENTF_UNICODE) == (b.ki.dwFlags & KEYEVENTF_UNICODE);
+  };
+  for (size_t i = 0; i < sent && i < inputs.size(); ++i) {
+    const INPUT& input = inputs[i];
+    if ((input.ki.dwFlags & KEYEVENTF_KEYUP) == 0) {
+      down.push_back(input);
+      continue;
+    }
+    for (auto key = down.rbegin(); key != down.rend(); ++key) {
+      if (!sameKey(*key, input)) continue;
+      down.erase(std::next(key).base());
+      break;
+    }
   }
-  if (from >= piece.Length()) return inputs;
-  for (const char16_t unit : ToUtf16(std::u32string_view(piece.Characters()).substr(from, count)))
-    AddUnit(inputs, unit);
-  return inputs;
+  return down;
 }
 
 // --- Backend -----------------------------------------------------------------
@@ -207,23 +201,33 @@ HWND Win32Backend::AsWindow(DeliveryTarget target) {
 }
 
 void Win32Backend::NoteOurWindowActivated() {
+  target_ = TargetAfterActivation();
+  // The target's keyboard, described now rather than when every millisecond
+  // counts.
+  if (target_ != nullptr) KnowLayout(KeyboardLayoutOf(target_));
+}
+
+HWND Win32Backend::TargetAfterActivation() const {
   const HWND from = lostActivation_();
   if (from != nullptr && IsOwnWindow(from)) {
     // Back from a window of ours (a message box): the user has not been
     // anywhere else.
-    if (target_ != nullptr && IsWindow(target_)) return;
+    if (target_ != nullptr && IsWindow(target_)) return target_;
   } else if (from != nullptr) {
     const HWND root = GetAncestor(from, GA_ROOT);
-    if (IsOtherApplication(root)) {
-      target_ = root;
-      return;
-    }
+    if (IsOtherApplication(root)) return root;
   }
   // The system did not say where the user came from, or it was the shell:
   // the window a switch leaves right below ours. Walked from the front, ours
   // skipped, it is found also where ours is not in front yet (Wine brings it
   // there after the activation).
-  target_ = FrontWindowOfAnotherProgram();
+  return FrontWindowOfAnotherProgram();
+}
+
+void Win32Backend::KnowLayout(HKL layout) {
+  if (layout == layout_ && !keyboard_.keys.empty()) return;
+  keyboard_ = DescribeKeyboard(layout);
+  layout_ = layout;
 }
 
 DeliveryTarget Win32Backend::ChooseTarget() {
@@ -285,11 +289,32 @@ StepResult Win32Backend::TypeStep(DeliveryTarget target, const Keystroke& piece,
                                   PieceProgress& progress) {
   const size_t length = piece.Length();
   if (progress.typed >= length) return StepResult::Done();
-  std::vector<INPUT> inputs = InputsFor(piece, progress.typed, 1);
+  // The row began when nothing was held (the delivery waited for it); a
+  // modifier pressed since would change what the next keys type, a held Ctrl
+  // make one a shortcut. The modifiers only, besides ours: under Wine each
+  // key asked is a call to the server, and all 255 before every character
+  // made a row of 48 twice as slow.
+  for (const int key : ModifierKeysBesides(held_))
+    if ((GetAsyncKeyState(key) & 0x8000) != 0) return StepResult::Failed(kKeyPressedWhileTyping);
+  // The application's own layout, described once for as long as it stays.
+  const HKL layout = KeyboardLayoutOf(AsWindow(target));
+  KnowLayout(layout);
+  // Caps Lock as the user left it when choosing the row in our window.
+  const bool capsLock = (GetKeyState(VK_CAPITAL) & 0x0001) != 0;
+  const uint8_t heldBefore = held_;
+  const bool last = progress.typed + 1 == length;
+  std::vector<INPUT> inputs = piece.IsTab()
+                                  ? InputsForTab(layout, held_)
+                                  : InputsForCharacter(piece.Characters()[progress.typed],
+                                                       keyboard_, capsLock, layout, held_, last);
   const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
   if (sent != inputs.size()) {
-    // Every unit is a press and a release: an odd count left a key down.
-    if (sent % 2 == 1) pressed_ = inputs[sent - 1];
+    std::vector<INPUT> all = ModifierPresses(heldBefore, layout);
+    const size_t before = all.size();
+    all.insert(all.end(), inputs.begin(), inputs.end());
+    pressed_ = KeysLeftDown(all, before + sent);
+    capsLockTurned_ = CapsLockTurned(inputs, sent);
+    held_ = 0;
     return StepResult::Failed(kInputRefused);
   }
   ++progress.typed;
@@ -302,11 +327,29 @@ StepResult Win32Backend::TypeStep(DeliveryTarget target, const Keystroke& piece,
 }
 
 void Win32Backend::Abandon() {
-  if (!pressed_) return;
-  INPUT release = *pressed_;
-  release.ki.dwFlags |= KEYEVENTF_KEYUP;
-  SendInput(1, &release, sizeof(INPUT));
-  pressed_.reset();
+  // What a SendInput cut short left down, or the modifiers held from one
+  // character for the next.
+  if (pressed_.empty()) pressed_ = ModifierPresses(held_, layout_);
+  held_ = 0;
+  // Last pressed, first released: a modifier after the key it was held for.
+  for (auto key = pressed_.rbegin(); key != pressed_.rend(); ++key) {
+    INPUT release = *key;
+    release.ki.dwFlags |= KEYEVENTF_KEYUP;
+    SendInput(1, &release, sizeof(INPUT));
+  }
+  pressed_.clear();
+  // Caps Lock as the user had it.
+  if (capsLockTurned_) {
+    std::vector<INPUT> toggle(2);
+    for (INPUT& input : toggle) {
+      input.type = INPUT_KEYBOARD;
+      input.ki.wVk = VK_CAPITAL;
+      input.ki.wScan = static_cast<WORD>(MapVirtualKeyExW(VK_CAPITAL, MAPVK_VK_TO_VSC, layout_));
+    }
+    toggle[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, toggle.data(), sizeof(INPUT));
+    capsLockTurned_ = false;
+  }
 }
 
 }  // namespace vexo

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "keystrokes/DeliveryBackend.h"
+#include "keystrokes/KeyboardKeys.h"
 
 namespace vexo {
 
@@ -20,13 +21,19 @@ namespace vexo {
 // The target is learnt each time our window is activated: the window that
 // lost the activation (its top-level window), unless that is ours or the
 // shell's; else the window of another program in front of all others but
-// ours (FrontWindowOfAnotherProgram). Characters go in as KEYEVENTF_UNICODE
-// input and the Tab as VK_TAB, so that neither the keyboard layout nor Caps
-// Lock changes what arrives; one character at a time, and the target reads
+// ours (FrontWindowOfAnotherProgram). Characters go in as keys of the
+// target's keyboard layout (its thread's, described once per layout), with
+// Shift and Ctrl+Alt around them as the character needs under the Caps Lock
+// the user has, so that applications that read keys rather than characters
+// get them too; a dead key and a letter where that is how the layout makes a
+// character; KEYEVENTF_UNICODE only for what no key makes
+// (win32/Win32Keyboard.h). One character at a time, and the target reads
 // each before the next is sent, so that a window it opens on reading one (a
 // dialog) gets none of the rest: the delivery checks the target before every
-// character. Keys for a window of a process that runs at a higher integrity
-// level than ours (an application run as administrator) would be dropped
+// character, and a modifier the user presses meanwhile ends the row. A run
+// of characters that need the same modifiers (a name in capitals, AZERTY's
+// digits) holds them from the first to the last. Keys for a window of a process that
+// runs at a higher integrity level than ours (an application run as administrator) would be dropped
 // without an error: KeyAccessTo says so, and the row goes to the clipboard.
 class Win32Backend : public DeliveryBackend {
  public:
@@ -53,12 +60,21 @@ class Win32Backend : public DeliveryBackend {
   static HWND AsWindow(DeliveryTarget target);
 
  private:
+  HWND TargetAfterActivation() const;
+  // Describes `layout` unless it is the one described last.
+  void KnowLayout(HKL layout);
+
   std::function<HWND()> lostActivation_;
   HWND target_ = nullptr;
   HWND focus_ = nullptr;      // the target's focus when it was last found ready
   HWND unpainted_ = nullptr;  // a focus that did not paint in time: not waited for
-  std::optional<INPUT> pressed_;  // a key we pressed and could not release yet
-  DWORD accessKnownFor_ = 0;      // the process whose key access is access_
+  // The target's keyboard layout, as the last row found it.
+  HKL layout_ = nullptr;
+  KeyboardDescription keyboard_;
+  uint8_t held_ = 0;             // modifiers held from one character for the next
+  std::vector<INPUT> pressed_;   // keys we pressed and could not release yet
+  bool capsLockTurned_ = false;  // and Caps Lock, turned off for a character
+  DWORD accessKnownFor_ = 0;     // the process whose key access is access_
   KeyAccess access_ = KeyAccess::Unknown;
 };
 
@@ -89,10 +105,8 @@ std::optional<DWORD> IntegrityLevelOfProcess(DWORD processId);
 // a higher integrity level; an unknown level on either side is no refusal.
 KeyAccess KeyAccessFor(std::optional<DWORD> ours, std::optional<DWORD> theirs);
 
-// The input events that type characters [from, from + count) of a text
-// piece, or the Tab: each UTF-16 unit (a surrogate pair as two) as a
-// KEYEVENTF_UNICODE press and release, the Tab as VK_TAB.
-std::vector<INPUT> InputsFor(const Keystroke& piece, size_t from = 0,
-                             size_t count = std::u32string::npos);
+// The keys of `inputs[0, sent)` pressed and not released since: what a
+// SendInput that stopped short leaves down.
+std::vector<INPUT> KeysLeftDown(const std::vector<INPUT>& inputs, size_t sent);
 
 }  // namespace vexo

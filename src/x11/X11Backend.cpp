@@ -12,7 +12,6 @@ namespace vexo::x11 {
 namespace {
 
 constexpr char kNoTyper[] = "libxdo kon het X-scherm niet openen";
-constexpr char kKeyPressed[] = "er werd een toets ingedrukt terwijl Vexo typte";
 
 StepResult Failure(const XdoTyper::Outcome& outcome) {
   return StepResult::Failed(
@@ -102,7 +101,7 @@ StepResult X11Backend::TypeStep(DeliveryTarget target, const Keystroke& piece,
   restoreTimer_->Stop();
   // The row began when nothing was held; a key pressed since would change
   // what the next keys type.
-  if (x11_->Held() == HeldInput::Keys) return StepResult::Failed(kKeyPressed);
+  if (x11_->Held() == HeldInput::Keys) return StepResult::Failed(kKeyPressedWhileTyping);
   // Where an input method runs, keys go one at a time, a gap apart.
   const auto nextKeyAt = pendingKeys_.NextKeyAt(inputMethodRuns_());
   const auto now = KeysInInputMethod::Clock::now();

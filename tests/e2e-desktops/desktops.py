@@ -51,6 +51,7 @@ XK_ALT_L = 0xffe9
 XK_SHIFT_L = 0xffe1
 XK_CAPS_LOCK = 0xffe5
 XK_INSERT = 0xff63
+XK_ESCAPE = 0xff1b
 XK_S = 0x73
 
 PR_SET_PDEATHSIG = 1

@@ -14,7 +14,12 @@ WHAT is any of:
            codes (evdev), Caps Lock off and on
   restore  whether persist_mode 2 brings a restore_token, and whether a second
            session with it is started without the consent dialog
---load keeps both cores busy (two shell busy loops) while measuring.
+  settle   rows that need Shift on the layout, as keysyms and as key codes with
+           Shift a key of its own, changed only after a wait since the last key
+           (--settles, ms; "A+B" is A plus B per key since the last change):
+           what an input method does to them (run with --input-method)
+--load keeps both cores busy (two shell busy loops) while measuring;
+--input-method runs GNOME's input method (ibus), as every GNOME session does.
 Exit code 0; the figures are the output."""
 import argparse
 import ctypes
@@ -54,6 +59,15 @@ LEVELS = {
     },
 }
 PASTE_ROWS = ["4000\tLiège", "6900\tMarche-en-Famenne", "Ææ€ŁŒß"]
+# Rows that need Shift on one layout or the other, typed on both.
+SETTLE_ROWS = {
+    "us": ["9000\tGENT", "8550\tZWEVEGEM", "1341\tCeroux-Mousty", "9000\tGent",
+           "3000\tLeuven-Heverlee"],
+    "be": ["9000\tGENT", "8550\tZWEVEGEM", "1341\tCéroux-Mousty", "4000\tLiège", "9000\tGent"],
+}
+KEY_LEFTSHIFT = 42
+KEY_RIGHTALT = 100  # AltGr on the Belgian layout
+KEY_TAB = 15
 
 
 class XkbNames(ctypes.Structure):
@@ -226,6 +240,71 @@ class Measurement:
             if caps:
                 self.desktop.keyboard.tap(desktops.XK_CAPS_LOCK)
 
+    def key_plan(self, row):
+        """[(evdev code, modifier codes held)] for each character of `row`."""
+        positions = key_positions(self.desktop.layout)
+        held_for_level = {1: (), 2: (KEY_LEFTSHIFT,), 3: (KEY_RIGHTALT,),
+                          4: (KEY_LEFTSHIFT, KEY_RIGHTALT)}
+        plan = []
+        for character in row:
+            if character == "\t":
+                plan.append((KEY_TAB, ()))
+                continue
+            code, level = positions[keysym_for(character)][0]
+            plan.append((code, held_for_level[level]))
+        return plan
+
+    def send_with_settle(self, session, row, base, per_key):
+        """Key codes, modifiers as keys of their own, each change `base` +
+        `per_key` per key sent since the last change after the last key."""
+        held, pending = (), 0
+
+        def change(to):
+            nonlocal held, pending
+            if pending:
+                time.sleep(base + per_key * pending)
+            for code in held:
+                if code not in to:
+                    session.keycode(code, RELEASED)
+            for code in to:
+                if code not in held:
+                    session.keycode(code, PRESSED)
+            held, pending = to, 0
+
+        for code, modifiers in self.key_plan(row):
+            if modifiers != held:
+                change(modifiers)
+            session.keycode(code, PRESSED)
+            session.keycode(code, RELEASED)
+            pending += 1
+        change(())
+
+    def settle(self, session):
+        print("\n== settle: rows needing Shift, layout %s, input method %s" % (
+            self.desktop.layout, "ibus" if self.desktop.input_method else "none"))
+        rows = SETTLE_ROWS[self.desktop.layout]
+        for way in ["keysyms"] + self.settles:
+            exact, wrong = 0, []
+            for run in range(self.runs):
+                for row in rows:
+                    self.target.clear()
+                    if way == "keysyms":
+                        portal_client.send_events(session, portal_client.text_events(row), 0.0)
+                    else:
+                        base, _, per_key = way.partition("+")
+                        self.send_with_settle(session, row, float(base) / 1000,
+                                              float(per_key or 0) / 1000)
+                    got = self.target.wait_for_text(row, limit=2.0, settle=0.3)
+                    if got == row:
+                        exact += 1
+                    else:
+                        wrong.append(got.replace("\t", "<Tab>"))
+                        for code in (KEY_LEFTSHIFT, KEY_RIGHTALT):
+                            session.keycode(code, RELEASED)
+            label = way if way == "keysyms" else "key codes, %s ms" % way
+            print("%-22s %d/%d %s" % (label, exact, self.runs * len(rows),
+                                      "; ".join(repr(w) for w in wrong[:4])), flush=True)
+
     def restore(self, session_unused):
         print("\n== restore: persist_mode 2 (until revoked)")
         print("portal RemoteDesktop version: %d" % self.desktop.portal_version())
@@ -251,13 +330,19 @@ def main():
                         help="the target is an X client of Xwayland")
     parser.add_argument("--pauses", default="0,1,2,5,10,all",
                         help="pacing: pauses in ms after each reply; 'all' sends all at once")
-    parser.add_argument("what", nargs="+", choices=["pacing", "levels", "paste", "restore"])
+    parser.add_argument("--settles", default="20,30,40+4",
+                        help="settle: waits before a modifier change, in ms")
+    parser.add_argument("--input-method", action="store_true",
+                        help="GNOME's input method (ibus) runs")
+    parser.add_argument("what", nargs="+",
+                        choices=["pacing", "levels", "paste", "restore", "settle"])
     args = parser.parse_args()
     if not desktops.installed(args.desktop):
         print("%s is not installed" % args.desktop, file=sys.stderr)
         return 77
     desktops.run_unprivileged()
-    with desktops.Desktop.start(args.desktop, args.layout, xwayland=args.x11) as desktop:
+    with desktops.Desktop.start(args.desktop, args.layout, xwayland=args.x11,
+                                input_method=args.input_method) as desktop:
         if args.load:
             for n in range(2):
                 desktop.spawn(["sh", "-c", "while :; do :; done"], "load%d" % n)
@@ -265,6 +350,7 @@ def main():
         measurement = Measurement(desktop, target, args.runs)
         measurement.pauses = [None if p == "all" else float(p) / 1000
                               for p in args.pauses.split(",")]
+        measurement.settles = args.settles.split(",")
         print("%s, layout %s, %s target, %d runs each, load %s" % (
             args.desktop, args.layout, "Xwayland" if args.x11 else "native Wayland", args.runs,
             "2 busy loops" if args.load else "none"))

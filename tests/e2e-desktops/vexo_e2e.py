@@ -21,7 +21,7 @@ import time
 
 import accessibility
 import desktops
-from desktops import XK_ALT_L, XK_CAPS_LOCK, XK_INSERT, XK_TAB
+from desktops import XK_ALT_L, XK_CAPS_LOCK, XK_ESCAPE, XK_INSERT, XK_TAB
 
 SKIP = 77
 
@@ -57,6 +57,8 @@ CASES = {
 # Limits: a row normally arrives within a second; the consent dialog and a
 # loaded machine get more.
 ARRIVAL_LIMIT = 15.0
+TYPING_LIMIT = 7.0
+TYPING_ATTEMPTS = 3
 FOCUS_LIMIT = 20.0
 ACTIVATION_LIMIT = 3.0
 
@@ -106,12 +108,24 @@ class Run:
         return self.vexo is not None and self.vexo.poll() is not None
 
     def type_into_vexo(self, text):
-        """The user's lookup: the text, seen in Vexo's entry, then Insert."""
-        for character in text:
-            self.desktop.keyboard.tap(ord(character))
-        desktops.wait_until(
-            lambda: accessibility.text(accessibility.focused_entry("Vexo")) == text,
-            FOCUS_LIMIT, "%r in Vexo's entry" % text)
+        """The user's lookup: the text, seen in Vexo's entry, then Insert. A
+        lookup that did not come out right (a loaded machine can lose the
+        test's own keys too) is typed again, as a user would: Escape empties
+        the entry."""
+        entry_holds = lambda: accessibility.text(accessibility.focused_entry("Vexo")) == text
+        for attempt in range(1, TYPING_ATTEMPTS + 1):
+            for character in text:
+                self.desktop.keyboard.tap(ord(character))
+            try:
+                desktops.wait_until(entry_holds, TYPING_LIMIT, "%r in Vexo's entry" % text)
+                break
+            except desktops.DesktopError:
+                if attempt == TYPING_ATTEMPTS:
+                    raise
+                print("note: %r did not arrive in Vexo's entry, typed again" % text, flush=True)
+                # Escape on an empty entry would minimise Vexo.
+                if accessibility.text(accessibility.focused_entry("Vexo")):
+                    self.desktop.keyboard.tap(XK_ESCAPE)
         self.desktop.keyboard.tap(XK_INSERT)
 
     def one(self, target, case, attempt):

@@ -16,6 +16,12 @@
 #       loadarg   the workbook given at start (dragged onto Vexo.exe)
 #       loaddamaged  a damaged workbook handed to the running Vexo: the message,
 #                 and the sample stays in use
+#       keys_us | keys_be | keys_capslock
+#                 rows into an application that reads keys, not characters
+#                 (KeysOnlyTarget.exe), on the US layout, the Belgian one, the
+#                 Belgian one with Caps Lock on: digits, capitals, AZERTY's
+#                 moved letters, and é on the Belgian layout
+#       edit_be   the same rows and ê into the Edit target, Belgian layout
 # The load cases need bpost's workbook in $VEXO_SHARED_DATA (exit 77: skipped).
 set -euo pipefail
 bin=$(cd "$1" && pwd)
@@ -45,6 +51,42 @@ use_own_copy() {
   cp "$bin/Vexo.lst" "$sample"
 }
 vexo_exe=$bin/Vexo.exe
+
+# The keyboard cases: a Vexo of their own with rows that need Shift on one
+# layout and not the other, on the layout given; Wine takes it from the X
+# server when each program starts.
+use_rows_on_layout() {  # layout
+  mkdir -p "$work/prog"
+  cp "$bin/Vexo.exe" "$work/prog/"
+  printf 'postcode;locality;municipality\n9000;Gent;\n8550;Zwevegem;\n5100;Wépion;Namur\n4032;Chênée;Liège\n' \
+    >"$work/rows.csv"
+  wine "$bin/vexo-mklst.exe" -o "$(winepath -w "$work/prog/Vexo.lst")" \
+    "$(winepath -w "$work/rows.csv")" >/dev/null 2>&1 || fail "vexo-mklst.exe could not build the list"
+  vexo_exe=$work/prog/Vexo.exe
+  setxkbmap "$1"
+}
+
+start_keys_only_target() {  # title output x y
+  wine "$bin/KeysOnlyTarget.exe" "$2" --title "$1" &
+  target_pid=$!
+  pids+=("$target_pid")
+  target_window=$(wait_window "^$1\$") || fail "$1 did not appear"
+  xdotool windowmove "$target_window" "$3" "$4"
+}
+
+# Looks up each postcode in the running Vexo and inserts its row; the target
+# must hold all the rows, one after the other, and nothing more.
+insert_rows() {  # output postcode row [postcode row...]
+  local output=$1 expected=""
+  shift
+  while (($# > 0)); do
+    activate "$vexo"
+    xdotool type --delay 40 "$1"; sleep 0.3; xdotool key Insert
+    expected+=$2
+    expect_row "$output" "$expected"
+    shift 2
+  done
+}
 
 # Waits until the list beside Vexo is no longer the sample.
 expect_list_replaced() {
@@ -187,6 +229,26 @@ case $case_name in
     xdotool type --delay 40 1000; sleep 0.3; xdotool key Insert
     expect_row a.txt "$row_1000"
     cmp -s "$work/prog/Vexo.lst" "$sample" || fail "the list was changed" ;;
+  keys_us | keys_be | keys_capslock)
+    layout=be
+    [[ $case_name == keys_us ]] && layout=us
+    use_rows_on_layout "$layout"
+    start_keys_only_target "Keys only" k.txt 100 400
+    start_vexo
+    if [[ $case_name == keys_capslock ]]; then
+      xdotool key Caps_Lock; sleep 0.2
+    fi
+    rows=(9000 $'9000\tGENT' 8550 $'8550\tZWEVEGEM')
+    # é is a key of the Belgian layout, not of the US one.
+    [[ $layout == be ]] && rows+=(5100 $'5100\tWépion')
+    insert_rows k.txt "${rows[@]}"
+    import -window root "$work/../vexo-e2e-wine-$case_name.png" 2>/dev/null || true ;;
+  edit_be)
+    use_rows_on_layout be
+    start_target "Target A" a.txt 100 400
+    start_vexo
+    insert_rows a.txt 9000 $'9000\tGENT' 8550 $'8550\tZWEVEGEM' 5100 $'5100\tWépion' \
+      4032 $'4032\tChênée' ;;
   *) fail "unknown case" ;;
 esac
 echo "ok ($case_name)"

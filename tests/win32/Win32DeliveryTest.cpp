@@ -361,42 +361,5 @@ TEST(Win32DeliveryTest, WithoutAnotherWindowTheRowGoesToTheClipboardWithTheReaso
   EXPECT_EQ(GetForegroundWindow(), window.Window()) << "the notice took no focus";
 }
 
-// --- What the backend sends ----------------------------------------------------
-
-TEST(Win32InputTest, CharactersAreUnicodeUnitsAndTabIsAKey) {
-  struct Case {
-    const char* name;
-    Keystroke piece;
-    size_t from, count;
-    std::vector<WORD> units;  // 0: VK_TAB
-  };
-  const Case cases[] = {
-      {"whole", Keystroke::Text(U"1é😀"), 0, std::u32string::npos, {L'1', 0xE9, 0xD83D, 0xDE00}},
-      {"one character beyond 16 bits: two units", Keystroke::Text(U"1é😀"), 2, 1, {0xD83D, 0xDE00}},
-      {"from the middle", Keystroke::Text(U"Gent"), 1, 2, {L'e', L'n'}},
-      {"past the end", Keystroke::Text(U"Gent"), 4, 1, {}},
-      {"the Tab", Keystroke::Tab(), 0, 1, {0}},
-      {"the Tab, already typed", Keystroke::Tab(), 1, 1, {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::vector<INPUT> inputs = InputsFor(c.piece, c.from, c.count);
-    ASSERT_EQ(inputs.size(), 2 * c.units.size());
-    for (size_t i = 0; i < c.units.size(); ++i) {
-      const INPUT& down = inputs[2 * i];
-      const INPUT& up = inputs[2 * i + 1];
-      if (c.units[i] == 0) {
-        EXPECT_EQ(down.ki.wVk, VK_TAB);
-        EXPECT_EQ(down.ki.dwFlags, 0U);
-        EXPECT_EQ(up.ki.dwFlags, static_cast<DWORD>(KEYEVENTF_KEYUP));
-        continue;
-      }
-      EXPECT_EQ(down.ki.wScan, c.units[i]);
-      EXPECT_EQ(down.ki.dwFlags, static_cast<DWORD>(KEYEVENTF_UNICODE));
-      EXPECT_EQ(up.ki.dwFlags, static_cast<DWORD>(KEYEVENTF_UNICODE | KEYEVENTF_KEYUP));
-    }
-  }
-}
-
 }  // namespace
 }  // namespace vexo::test

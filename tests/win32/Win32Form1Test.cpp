@@ -12,6 +12,7 @@
 #include "Win32TestSupport.h"
 #include "data/Win32Text.h"
 #include "win32/Win32Backend.h"
+#include "win32/Win32Keyboard.h"
 #include "win32/Win32WindowOps.h"
 
 namespace vexo::test {
@@ -120,7 +121,12 @@ TEST(Win32Form1InputTest, RealKeyboardInputReachesTheEntry) {
   driver.Start();
   const HWND window = static_cast<Win32WindowOps&>(driver.Window()).Window();
   ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == window; }));
-  std::vector<INPUT> inputs = InputsFor(Keystroke::Text(U"An"));
+  const HKL layout = KeyboardLayoutOf(window);
+  const KeyboardDescription keyboard = DescribeKeyboard(layout);
+  uint8_t held = 0;
+  std::vector<INPUT> inputs = InputsForCharacter(U'A', keyboard, false, layout, held, false);
+  for (const INPUT& input : InputsForCharacter(U'n', keyboard, false, layout, held, true))
+    inputs.push_back(input);
   ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)),
             inputs.size());
   EXPECT_TRUE(PumpUntil([&] { return driver.Window().Text1Text() == U"An"; }))
