@@ -1,6 +1,6 @@
-// The cost of loading bpost's lists from the window, step by step as the
-// window takes them: read and build the files, judge the new list against the
-// one in use, write it over that one, and open it. Both of bpost's editions
+// The cost of loading bpost's lists from the window, as the window takes them:
+// read and build the files, judge the new list against the one in use and
+// write it over that one (away from the window's thread), then open it. Both of bpost's editions
 // together hold about 6,000 rows; the shared data folder has the French one
 // as a workbook and as CSV, which together are read as two editions would be.
 #include <benchmark/benchmark.h>
@@ -36,12 +36,12 @@ void LoadLists(benchmark::State& state, const std::vector<std::string>& files) {
   const std::string list = fs::path(folder) / "Vexo.lst";
   WriteUserList(list, builder::BuildListFile({{"in.csv", "1000,BRUXELLES\n"}}).bytes);
   for (auto _ : state) {
-    const BuiltUserList built = BuildUserList(files);
-    benchmark::DoNotOptimize(DoubtAbout(built, FiguresOf(list)));
-    WriteUserList(list, built.bytes);
+    // What runs away from the window's thread, then what the window does.
+    const LoadOutcome outcome = LoadUserList(files, list, list, {});
+    if (outcome.kind != LoadOutcome::Kind::Written) throw std::runtime_error(outcome.text);
     ListFileReader reader;
     reader.Open(list);
-    benchmark::DoNotOptimize(LoadedRows(built, 38));
+    benchmark::DoNotOptimize(LoadedRows(outcome.built, 38));
   }
   fs::remove_all(folder);
 }

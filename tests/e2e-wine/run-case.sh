@@ -22,7 +22,13 @@
 #                 Belgian one with Caps Lock on: digits, capitals, AZERTY's
 #                 moved letters, and é on the Belgian layout
 #       edit_be   the same rows and ê into the Edit target, Belgian layout
-# The load cases need bpost's workbook in $VEXO_SHARED_DATA (exit 77: skipped).
+#       oversized  300 MB of zeros named like bpost's .xls and of random bytes
+#                 named .xlsx, handed to the running Vexo: refused, one window,
+#                 under 100 MB more memory, and the window types rows after
+#       loadbusy  a 63 MB list handed to the running Vexo: a row is typed from
+#                 the list in use while it loads, the new list used once whole
+# The loaddialog, loadarg and loaddamaged cases need bpost's workbook in
+# $VEXO_SHARED_DATA (exit 77: skipped).
 set -euo pipefail
 bin=$(cd "$1" && pwd)
 case_name=$2
@@ -44,6 +50,9 @@ fail() { echo "FAIL ($case_name): $*" >&2; import -window root "$work/../vexo-e2
 use_own_copy() {
   workbook=${VEXO_SHARED_DATA:-}/zipcodes_num_fr.xls
   [[ -f $workbook ]] || { echo "skipped: no zipcodes_num_fr.xls in VEXO_SHARED_DATA"; exit 77; }
+  use_own_program
+}
+use_own_program() {
   mkdir -p "$work/prog"
   cp "$bin/Vexo.exe" "$bin/Vexo.lst" "$work/prog/"
   vexo_exe=$work/prog/Vexo.exe
@@ -95,6 +104,21 @@ expect_list_replaced() {
     sleep 0.05
   done
   fail "the list beside Vexo is still the sample"
+}
+
+# A second start given a file, as "Open with" or a drag onto Vexo.exe does: it
+# must hand the file over and end by itself.
+hand_over() {  # file
+  timeout 10 wine "$vexo_exe" "$(winepath -w "$1")" || fail "the second start did not end by itself"
+}
+
+# The most memory the process behind a window has held (VmHWM), in KB.
+peak_memory() {  # window
+  awk '/^VmHWM:/ { print $2 }' "/proc/$(xdotool getwindowpid "$1")/status"
+}
+
+lookup_windows() {
+  xdotool search --name "^Belgische postnummers\$" 2>/dev/null | wc -l
 }
 
 start_vexo() {
@@ -249,6 +273,49 @@ case $case_name in
     start_vexo
     insert_rows a.txt 9000 $'9000\tGENT' 8550 $'8550\tZWEVEGEM' 5100 $'5100\tWépion' \
       4032 $'4032\tChênée' ;;
+  oversized)
+    use_own_program
+    truncate -s 300M zipcodes_num_nl.xls
+    head -c 300M /dev/urandom >zipcodes_num_fr.xlsx
+    start_target "Target A" a.txt 100 400
+    start_vexo
+    for file in zipcodes_num_nl.xls zipcodes_num_fr.xlsx; do
+      before=$(peak_memory "$vexo")
+      asked=$(date +%s%N)
+      hand_over "$work/$file"
+      message=$(wait_window "^Vexo$") || fail "$file: no message"
+      echo "refused $file after $((($(date +%s%N) - asked) / 1000000)) ms"
+      grown=$(($(peak_memory "$vexo") - before))
+      ((grown < 100 * 1024)) || fail "$file: Vexo grew by $grown KB"
+      [[ $(lookup_windows) == 1 ]] || fail "$file: $(lookup_windows) lookup windows"
+      cmp -s "$work/prog/Vexo.lst" "$sample" || fail "$file: the list was changed"
+      activate "$message"; xdotool key Return; sleep 0.5
+      rm "$file"
+    done
+    activate "$vexo"
+    xdotool type --delay 40 1000; sleep 0.3; xdotool key Insert
+    expect_row a.txt "$row_1000" ;;
+  loadbusy)
+    use_own_program
+    seq 0 8999 | awk '{ print 1000 + $1 ";Plaats" $1 }' >block.csv
+    echo "Postcode;Plaatsnaam" >groot.csv
+    while (($(stat -c %s groot.csv) < 63 * 1024 * 1024)); do cat block.csv >>groot.csv; done
+    start_target "Target A" a.txt 100 400
+    start_vexo
+    hand_over "$work/groot.csv"
+    activate "$vexo"
+    xdotool type --delay 40 1000; sleep 0.3; xdotool key Insert
+    for _ in $(seq 100); do
+      [[ "$(cat a.txt 2>/dev/null)" == "$row_1000" ]] && break
+      sleep 0.05
+    done
+    cmp -s "$work/prog/Vexo.lst" "$sample" || fail "the row waited for the load"
+    expect_row a.txt "$row_1000"
+    expect_list_replaced
+    [[ $(lookup_windows) == 1 ]] || fail "$(lookup_windows) lookup windows"
+    activate "$vexo"
+    xdotool type --delay 40 1000; sleep 0.3; xdotool key Insert
+    expect_row a.txt "$row_1000"$'1000\tPlaats0' ;;
   *) fail "unknown case" ;;
 esac
 echo "ok ($case_name)"

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "QtTestSupport.h"
@@ -206,6 +207,19 @@ TEST_F(QtWindowOpsTest, FilesDroppedAnywhereOnTheWindowGoToTheDropHandler) {
   QApplication::sendEvent(window.Text1(), &enter);
   QApplication::processEvents();
   EXPECT_EQ(events.Count("Drop"), 0);
+}
+
+// What a load's thread posts runs on the window's thread, in the order posted,
+// once the event loop gets to it.
+TEST_F(QtWindowOpsTest, TasksPostedFromAnotherThreadRunOnTheWindowsThread) {
+  std::vector<std::thread::id> ranOn;
+  std::thread([&] {
+    for (int task = 0; task < 3; ++task)
+      window.PostToWindow([&] { ranOn.push_back(std::this_thread::get_id()); });
+  }).join();
+  EXPECT_TRUE(ranOn.empty()) << "not before the event loop runs";
+  QApplication::processEvents();
+  EXPECT_EQ(ranOn, std::vector<std::thread::id>(3, std::this_thread::get_id()));
 }
 
 TEST_F(QtWindowOpsTest, TheContextMenusOfferToLoadAndToGoBack) {

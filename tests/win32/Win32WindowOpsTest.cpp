@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Win32TestSupport.h"
@@ -130,6 +131,19 @@ TEST_F(Win32WindowOpsTest, CtrlOIsTheCharacterFifteen) {
   events = CountingEvents{};
   PostChars(window.Text1(), L"\x0f");
   EXPECT_EQ(events.typed, (std::vector<int16_t>{15}));
+}
+
+// What a load's thread posts runs on the window's thread, in the order posted,
+// once the message loop gets to it.
+TEST_F(Win32WindowOpsTest, TasksPostedFromAnotherThreadRunOnTheWindowsThread) {
+  std::vector<DWORD> ranOn;
+  std::thread([&] {
+    for (int task = 0; task < 3; ++task)
+      window.PostToWindow([&] { ranOn.push_back(GetCurrentThreadId()); });
+  }).join();
+  EXPECT_TRUE(ranOn.empty()) << "not before the message loop runs";
+  Pump();
+  EXPECT_EQ(ranOn, std::vector<DWORD>(3, GetCurrentThreadId()));
 }
 
 // Files dropped on the window or a control go to the handler once the drop
