@@ -22,6 +22,7 @@
 
 #include "builder/AtomicFile.h"
 #include "builder/TempName.h"
+#include "data/File.h"
 
 namespace vexo::builder {
 namespace {
@@ -298,9 +299,8 @@ FilePlace::FilePlace(const std::string& path, Readers readers) : handle_(new Han
   Handle& place = *handle_;
   place.path = path;
   place.readers = readers;
-  const size_t slash = path.rfind('/');
-  place.name = slash == std::string::npos ? path : path.substr(slash + 1);
-  place.directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  place.name = FileNameOf(path);
+  place.directory = FolderOf(path);
   if (place.name.empty() || place.name == "." || place.name == "..")
     throw AtomicWriteError(path + ": kan niet schrijven: geen bestandsnaam", Kind::Failed);
   if (place.name.size() + kTempNameExtra > NAME_MAX)

@@ -17,6 +17,7 @@
 
 #include "builder/AtomicFile.h"
 #include "builder/TempName.h"
+#include "data/File.h"
 #include "data/Win32Text.h"
 
 namespace vexo::builder {
@@ -174,12 +175,10 @@ FilePlace::FilePlace(const std::string& path, Readers /*readers*/) : handle_(new
   if (wide.empty())
     throw AtomicWriteError(path + ": kan niet schrijven: de naam is geen geldige UTF-8",
                            Kind::Failed);
-  const size_t slash = wide.find_last_of(L"/\\");
-  place.wideName = slash == std::wstring::npos ? wide : wide.substr(slash + 1);
-  place.wideDirectory = slash == std::wstring::npos ? std::wstring() : wide.substr(0, slash + 1);
-  place.name = NarrowToUtf8(place.wideName);
-  const size_t narrowSlash = path.find_last_of("/\\");
-  place.directory = narrowSlash == std::string::npos ? "." : path.substr(0, narrowSlash);
+  place.name = FileNameOf(path);
+  place.directory = FolderOf(path);
+  place.wideName = WidenUtf8(place.name);
+  place.wideDirectory = WidenUtf8(path.substr(0, path.size() - place.name.size()));
   if (place.wideName.empty() || place.wideName == L"." || place.wideName == L"..")
     throw AtomicWriteError(path + ": kan niet schrijven: geen bestandsnaam", Kind::Failed);
 

@@ -14,14 +14,6 @@ constexpr char kUsersListName[] = "Vexo.lst";
 
 }  // namespace
 
-std::string FolderOf(const std::string& path) {
-  const size_t separator = path.find_last_of(kPathSeparators);
-  if (separator == std::string::npos) return ".";
-  if (separator == 0 || (separator == 2 && path[1] == ':'))
-    return path.substr(0, separator + 1);  // a root keeps its separator
-  return path.substr(0, separator);
-}
-
 std::string DataFilePlaces::InUse() const {
   return UsesUsersFolder() ? user : program;
 }
@@ -39,11 +31,7 @@ std::string DataFilePlaces::ForLoadedList() const {
 DataFilePlaces DataFilePlacesFor(std::string program, const std::string& userFolder) {
   DataFilePlaces places;
   places.program = std::move(program);
-  if (!userFolder.empty()) {
-    places.user = userFolder;
-    if (places.user.back() != kPathSeparator) places.user.push_back(kPathSeparator);
-    places.user += kUsersListName;
-  }
+  if (!userFolder.empty()) places.user = PathIn(userFolder, kUsersListName);
   return places;
 }
 

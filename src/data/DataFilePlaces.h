@@ -32,7 +32,4 @@ DataFilePlaces FindDataFilePlaces();
 // `userFolder` (empty for none).
 DataFilePlaces DataFilePlacesFor(std::string program, const std::string& userFolder);
 
-// The folder part of a path, without its final separator ("." for none).
-std::string FolderOf(const std::string& path);
-
 }  // namespace vexo

@@ -19,6 +19,26 @@ inline constexpr char kPathSeparators[] = "\\/";  // what separates folders in a
 inline constexpr char kPathSeparator = '/';
 inline constexpr char kPathSeparators[] = "/";
 #endif
+inline constexpr bool IsPathSeparator(char ch) {
+  for (const char separator : kPathSeparators)
+    if (separator != '\0' && ch == separator) return true;
+  return false;
+}
+
+// A path's folder and file name, split at its last separator by hand: std::filesystem would
+// set up the C++ locale machinery at start-up on Windows for one parent_path().
+// Paths.cpp; the same rule on every system, over its separators.
+//
+// The folder: what comes before the last separator, without it unless the
+// folder is a root ("/"; on Windows also "C:\" and "\"); "." when there is no
+// separator.
+std::string FolderOf(const std::string& path);
+// The file's name: what comes after the last separator; the whole path when
+// there is none, nothing when the path ends in a separator.
+std::string FileNameOf(const std::string& path);
+// `name` in `folder`: one separator between them, none added to a folder that
+// already ends in one.
+std::string PathIn(const std::string& folder, const std::string& name);
 
 // A file opened for reading only. Reads go to the file each time, so a file
 // that another program rewrites in place is seen as it is now.

@@ -51,28 +51,19 @@ std::string ListFileReader::ExecutablePath() {
   return RunningExecutablePath();
 }
 
-// Split by hand: std::filesystem would set up the C++ locale machinery at
-// start-up (on Windows) for one parent_path().
 std::string ListFileReader::DataFilePath() {
   const std::string executable = ExecutablePath();
-  const size_t separator = executable.find_last_of(kPathSeparators);
-  if (separator == std::string::npos)
-    return DataFilePathFor(std::string(".") + kPathSeparator, executable.empty() ? "Vexo" : executable);
-  return DataFilePathFor(std::string_view(executable).substr(0, separator + 1),
-                         std::string_view(executable).substr(separator + 1));
+  if (executable.empty()) return DataFilePathFor(".", "Vexo");
+  return DataFilePathFor(FolderOf(executable), FileNameOf(executable));
 }
 
 std::string ListFileReader::DataFilePathFor(std::string_view directory,
                                             std::string_view executableName) {
-  std::string path(directory);
-  if (path.empty() || path.back() != kPathSeparator) path.push_back(kPathSeparator);
   // The base name drops the final extension only; a leading dot is no extension.
   const size_t dot = executableName.rfind('.');
   const std::string_view baseName =
       (dot == std::string_view::npos || dot == 0) ? executableName : executableName.substr(0, dot);
-  path.append(baseName);
-  path.append(".lst");
-  return path;
+  return PathIn(std::string(directory), std::string(baseName) + ".lst");
 }
 
 bool ListFileReader::Exists(const std::string& path) {

@@ -67,7 +67,7 @@ std::unique_ptr<File> OpenFileForReading(const std::string& path) {
 }
 
 bool IsVisibleOrdinaryFile(const std::string& path) {
-  const std::string name = std::filesystem::path(path).filename().string();
+  const std::string name = FileNameOf(path);
   if (name.empty() || name.front() == '.') return false;
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);

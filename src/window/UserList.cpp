@@ -7,7 +7,6 @@
 #include "builder/AtomicFile.h"
 #include "builder/ListFileBuild.h"
 #include "builder/ListFileCheck.h"
-#include "data/DataFilePlaces.h"
 #include "data/File.h"
 #include "data/Utf8.h"
 
@@ -19,15 +18,10 @@ namespace {
 // handful; the sample has 168).
 constexpr int kDoubtfulPercent = 90;
 
-std::string FileName(const std::string& path) {
-  const size_t separator = path.find_last_of(kPathSeparators);
-  return separator == std::string::npos ? path : path.substr(separator + 1);
-}
-
 // "a.xls, b.xls"
 std::string Sources(const std::vector<std::string>& paths) {
   std::string sources;
-  for (const std::string& path : paths) sources += (sources.empty() ? "" : ", ") + FileName(path);
+  for (const std::string& path : paths) sources += (sources.empty() ? "" : ", ") + FileNameOf(path);
   return sources;
 }
 
@@ -58,7 +52,7 @@ BuiltUserList BuildUserList(const std::vector<std::string>& paths, std::stop_tok
   for (const std::string& path : paths) {
     if (stop.stop_requested()) throw builder::BuildStopped();
     // One file at a time: its bytes go before the next one is read.
-    builder.Add({FileName(path), builder::ReadInputFile(path)}, stop);
+    builder.Add({FileNameOf(path), builder::ReadInputFile(path)}, stop);
   }
   BuiltUserList built;
   built.sources = Sources(paths);

@@ -10,46 +10,32 @@
 namespace vexo::tools {
 namespace {
 
-// The directory part of a path, with its trailing separator; "./" or ".\" when
-// there is none.
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.find_last_of(kPathSeparator == '/' ? "/" : "/\\");
-  if (slash == std::string::npos) return std::string(".") + kPathSeparator;
-  return path.substr(0, slash + 1);
-}
-
-bool IsSeparator(char ch) {
-  return ch == '/' || ch == kPathSeparator;
-}
-
-// `directory` (ending in a separator) joined with a relative path; each leading
-// "../" takes a name off the directory, which is exact here since the
-// executable's path has its links resolved.
-std::string Joined(std::string directory, std::string relative) {
-  while (relative.size() >= 3 && relative.compare(0, 2, "..") == 0 && IsSeparator(relative[2])) {
-    const size_t end = directory.size() - 1;  // the trailing separator
-    size_t start = end;
-    while (start > 0 && !IsSeparator(directory[start - 1])) --start;
-    const std::string name = directory.substr(start, end - start);
-    if (start == 0 || name.empty() || name == "." || name == "..") break;
-    directory.resize(start);
+// `folder` joined with a relative path; each leading "../" takes a name off
+// the folder, which is exact here since the executable's path has its links
+// resolved.
+std::string Joined(std::string folder, std::string relative) {
+  while (relative.size() >= 3 && relative.compare(0, 2, "..") == 0 &&
+         IsPathSeparator(relative[2])) {
+    const std::string name = FileNameOf(folder);
+    const bool top = folder.find_first_of(kPathSeparators) == std::string::npos;
+    if (top || name.empty() || name == "." || name == "..") break;
+    folder = FolderOf(folder);
     relative.erase(0, 3);
   }
-  return directory + relative;
+  return PathIn(folder, relative);
 }
 
 }  // namespace
 
 DataFileLookup InstalledDataFile(WhoseList whose) {
-  const std::string toolDirectory = DirectoryOf(RunningExecutablePath());
+  const std::string toolFolder = FolderOf(RunningExecutablePath());
   DataFileLookup lookup;
   if (whose == WhoseList::UsersFirst) {
     const std::string users = DataFilePlacesFor({}, UserDataFolder()).user;
     if (!users.empty()) lookup.tried.push_back(users);
   }
-  lookup.tried.push_back(toolDirectory + "Vexo.lst");
-  lookup.tried.push_back(Joined(toolDirectory, VEXO_BIN_TO_INSTALL_DIR) + kPathSeparator +
-                         "Vexo.lst");
+  lookup.tried.push_back(PathIn(toolFolder, "Vexo.lst"));
+  lookup.tried.push_back(PathIn(Joined(toolFolder, VEXO_BIN_TO_INSTALL_DIR), "Vexo.lst"));
   for (const auto& candidate : lookup.tried) {
     if (IsVisibleOrdinaryFile(candidate)) {
       lookup.found = candidate;

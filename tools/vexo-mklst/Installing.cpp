@@ -9,6 +9,7 @@
 #include "TerminalText.h"
 #include "builder/AtomicFile.h"
 #include "builder/ListFileCheck.h"
+#include "data/File.h"
 
 namespace vexo::tools {
 namespace {
@@ -57,11 +58,6 @@ int SayWhyNot(const builder::AtomicWriteError& error, const std::string& directo
   return kUsageOrUnusableFile;
 }
 
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-}
-
 }  // namespace
 
 int InstallList(const std::vector<std::string>& inputs) {
@@ -84,7 +80,7 @@ int InstallList(const std::vector<std::string>& inputs) {
     before = DescribeOld(place.Current());
     place.Replace(result.bytes);
   } catch (const builder::AtomicWriteError& error) {
-    return SayWhyNot(error, DirectoryOf(target));
+    return SayWhyNot(error, FolderOf(target));
   }
   std::cout << MessageLine("vexo-mklst: " + target + " vervangen: " + before + " -> " +
                            ShortFigures(builder::CheckListFile(result.bytes)))
