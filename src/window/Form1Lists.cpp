@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "builder/AtomicFile.h"
+#include "data/File.h"
 #include "data/SampleList.h"
 #include "data/Utf8.h"
 #include "data/VexoError.h"
@@ -27,8 +28,7 @@ std::u32string NotLoadedMessage(const std::string& why) {
 }  // namespace
 
 bool Form1::ProgramListOffered() const {
-  return !places_.user.empty() && dataFilePath_ == places_.user &&
-         ListFileReader::Exists(places_.program);
+  return places_.IsUsers(dataFilePath_) && ListFileReader::Exists(places_.program);
 }
 
 void Form1::Form_OLEDragDrop(const std::vector<std::string>& files) {
@@ -56,7 +56,8 @@ void Form1::StartLoad(std::vector<std::string> paths) {
   ForgetSearch();
   ShowStartRows(LoadingRows(paths, design::kStatusRowWidth));
   // Decided here, on the window's thread, from the list in use now.
-  std::string target = places_.ForLoadedList();
+  std::string target =
+      places_.ForLoadedList(dataFilePath_, IsOwnFolder(FolderOf(places_.program)));
   loads_->Start(
       [paths = std::move(paths), inUse = dataFilePath_, target](std::stop_token stop) {
         return LoadUserList(paths, inUse, target, stop);

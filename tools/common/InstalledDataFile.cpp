@@ -29,19 +29,17 @@ std::string Joined(std::string folder, std::string relative) {
 
 DataFileLookup InstalledDataFile(WhoseList whose) {
   const std::string toolFolder = FolderOf(RunningExecutablePath());
+  // The lists that Vexo reads, as for its window: the user's own first, then
+  // the program's, here the Vexo beside the tools (the build tree, the Windows
+  // folder)...
+  const DataFilePlaces places =
+      DataFilePlacesFor(PathIn(toolFolder, kListName),
+                        whose == WhoseList::UsersFirst ? UserDataFolder() : std::string());
   DataFileLookup lookup;
-  if (whose == WhoseList::UsersFirst) {
-    const std::string users = DataFilePlacesFor({}, UserDataFolder()).user;
-    if (!users.empty()) lookup.tried.push_back(users);
-  }
-  lookup.tried.push_back(PathIn(toolFolder, "Vexo.lst"));
-  lookup.tried.push_back(PathIn(Joined(toolFolder, VEXO_BIN_TO_INSTALL_DIR), "Vexo.lst"));
-  for (const auto& candidate : lookup.tried) {
-    if (IsVisibleOrdinaryFile(candidate)) {
-      lookup.found = candidate;
-      break;
-    }
-  }
+  lookup.tried = places.Candidates();
+  // ... or in Vexo's own folder of the installed layout.
+  lookup.tried.push_back(PathIn(Joined(toolFolder, VEXO_BIN_TO_INSTALL_DIR), kListName));
+  lookup.found = FirstPresent(lookup.tried);
   return lookup;
 }
 
