@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "builder/AtomicFile.h"
+#include "data/AtomicFile.h"
 #include "data/File.h"
 #include "data/SampleList.h"
 #include "data/Utf8.h"
@@ -108,7 +108,7 @@ void Form1::mnuProgramList_Click() {
     return;
   try {
     RemoveUserList(places_.user);
-  } catch (const builder::AtomicWriteError& error) {
+  } catch (const AtomicWriteError& error) {
     ops_.MessageBox(FromUtf8Lenient(std::string(error.what()) + ". De lijst in gebruik blijft."));
     return;
   }

@@ -4,9 +4,9 @@
 #include <new>
 #include <utility>
 
-#include "builder/AtomicFile.h"
 #include "builder/ListFileBuild.h"
 #include "builder/ListFileCheck.h"
+#include "data/AtomicFile.h"
 #include "data/File.h"
 #include "data/Utf8.h"
 
@@ -83,12 +83,12 @@ std::optional<std::string> DoubtAbout(const BuiltUserList& loaded,
 }
 
 void WriteUserList(const std::string& path, const std::string& bytes) {
-  builder::MakeFolders(FolderOf(path));
-  builder::WriteFileAtomically(path, bytes, builder::Readers::Owner);
+  MakeFolders(FolderOf(path));
+  WriteFileAtomically(path, bytes, Readers::Owner);
 }
 
 void RemoveUserList(const std::string& path) {
-  builder::RemoveFile(path);
+  RemoveFile(path);
 }
 
 LoadOutcome LoadUserList(const std::vector<std::string>& paths, const std::string& inUse,
@@ -123,9 +123,9 @@ LoadOutcome WriteLoadedList(BuiltUserList built, const std::string& target) {
   outcome.built = std::move(built);
   try {
     WriteUserList(target, outcome.built.bytes);
-  } catch (const builder::AtomicWriteError& error) {
+  } catch (const AtomicWriteError& error) {
     // In place but not yet on the disk: in use all the same.
-    if (error.Why() != builder::AtomicWriteError::Kind::Unsynced) {
+    if (error.Why() != AtomicWriteError::Kind::Unsynced) {
       outcome.text = error.what();
       return outcome;
     }

@@ -9,9 +9,11 @@ trap 'rm -rf "$tree"' EXIT
 
 plant() {  # plant FILE LINE: a minimal tree with one include, checked
   rm -rf "$tree/src"
-  mkdir -p "$tree/src"/{data,search,keystrokes,window,qt,x11,wayland,portal,win32,main}
+  mkdir -p "$tree/src"/{data,search,keystrokes,builder,window,qt,x11,wayland,portal,win32,main}
   echo '#include "data/File.h"' >"$tree/src/search/Ok.cpp"
   echo '#include "search/Lookup.h"' >"$tree/src/keystrokes/Ok.cpp"
+  printf '#include "data/File.h"\n#include <vector>\n' >"$tree/src/builder/Ok.cpp"
+  printf '#include "data/File.h"\n#include <unistd.h>\n' >"$tree/src/data/Ok.cpp"
   echo '#include "keystrokes/Keystrokes.h"' >"$tree/src/window/Ok.cpp"
   printf '#include "window/WindowOps.h"\n#include <QWidget>\n' >"$tree/src/qt/Ok.cpp"
   printf '#include "keystrokes/Keysyms.h"\n#include <X11/Xlib.h>\n' >"$tree/src/x11/Ok.cpp"
@@ -36,6 +38,10 @@ keystrokes/Bad.cpp|#include "qt/QtDelivery.h"
 keystrokes/Bad.cpp|#include <QTimer>
 keystrokes/Bad.cpp|#include <windows.h>
 keystrokes/Bad.cpp|#include "main/DesktopKeystrokes.h"
+builder/Bad.cpp|#include <windows.h>
+builder/Bad.cpp|#include <unistd.h>
+builder/Bad.cpp|#include <sys/stat.h>
+builder/Bad.cpp|#include "qt/Notice.h"
 qt/Bad.cpp|#include "wayland/VirtualKeyboard.h"
 qt/Bad.cpp|#include "main/DesktopKeystrokes.h"
 x11/Bad.cpp|#include "qt/Notice.h"

@@ -5,7 +5,8 @@
 #    src/builder or src/workbook, of a platform folder, of Qt, X11 or Wayland
 #    (their few system calls have a POSIX and a Win32 file each);
 #  - src/workbook (the spreadsheet readers): nothing above src/data, no
-#    platform folder, toolkit or Win32; src/builder: no platform folder or toolkit;
+#    platform folder, toolkit or Win32; src/builder: no platform folder,
+#    toolkit or system header (a file replaced in one step is src/data's);
 #  - src/keystrokes (the delivery of rows, the same on every desktop): nothing
 #    of src/window, of a platform folder, of Qt, X11, Wayland or Win32;
 #  - src/window: nothing of a platform folder, of Qt, X11, Wayland or Win32;
@@ -41,6 +42,7 @@ done
 forbid workbook '"(search|keystrokes|window|builder)/' "a layer above the data"
 forbid workbook '<windows\.h>' "Win32 headers"
 forbid keystrokes '"window/' "the window layer"
+forbid builder '<(windows\.h|unistd\.h|fcntl\.h|dirent\.h|pwd\.h|sys/[^>]*)>' "system headers"
 for layer in data search keystrokes window workbook builder; do
   forbid "$layer" "$platform_folders" "a platform folder"
   forbid "$layer" "$toolkits" "Qt, X11 or Wayland headers"

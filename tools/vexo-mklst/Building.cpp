@@ -4,7 +4,7 @@
 
 #include "ExitStatus.h"
 #include "TerminalText.h"
-#include "builder/AtomicFile.h"
+#include "data/AtomicFile.h"
 
 namespace vexo::tools {
 namespace {
@@ -37,7 +37,7 @@ int BuildTo(const std::vector<std::string>& inputs, const builder::BuildOptions&
   if (const int status = BuildOrSayWhy(inputs, options, result); status != kDoneOrSound)
     return status;
   try {
-    builder::WriteFileAtomically(output, result.bytes);
+    WriteFileAtomically(output, result.bytes);
   } catch (const std::exception& error) {
     std::cerr << MessageLine("vexo-mklst: " + std::string(error.what()));
     return kUsageOrUnusableFile;

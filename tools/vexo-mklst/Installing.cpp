@@ -7,8 +7,8 @@
 #include "InstalledDataFile.h"
 #include "ListSummary.h"
 #include "TerminalText.h"
-#include "builder/AtomicFile.h"
 #include "builder/ListFileCheck.h"
+#include "data/AtomicFile.h"
 #include "data/File.h"
 
 namespace vexo::tools {
@@ -16,8 +16,8 @@ namespace {
 
 // What stands at the installed name now, seen without following a link: a
 // link is named as such (and replaced by a file), never read through.
-std::string DescribeOld(const builder::CurrentEntry& old) {
-  using Kind = builder::CurrentEntry::Kind;
+std::string DescribeOld(const CurrentEntry& old) {
+  using Kind = CurrentEntry::Kind;
   switch (old.kind) {
     case Kind::Missing:
       return "niets";
@@ -39,8 +39,8 @@ std::string DescribeOld(const builder::CurrentEntry& old) {
   return ShortFigures(report);
 }
 
-int SayWhyNot(const builder::AtomicWriteError& error, const std::string& directory) {
-  using Kind = builder::AtomicWriteError::Kind;
+int SayWhyNot(const AtomicWriteError& error, const std::string& directory) {
+  using Kind = AtomicWriteError::Kind;
   switch (error.Why()) {
     case Kind::Denied:
       std::cerr << MessageLine("vexo-mklst: geen schrijfrecht in " + directory +
@@ -76,10 +76,10 @@ int InstallList(const std::vector<std::string>& inputs) {
 
   std::string before;
   try {
-    builder::FilePlace place(target, builder::Readers::Everyone);
+    FilePlace place(target, Readers::Everyone);
     before = DescribeOld(place.Current());
     place.Replace(result.bytes);
-  } catch (const builder::AtomicWriteError& error) {
+  } catch (const AtomicWriteError& error) {
     return SayWhyNot(error, FolderOf(target));
   }
   std::cout << MessageLine("vexo-mklst: " + target + " vervangen: " + before + " -> " +

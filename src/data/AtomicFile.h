@@ -4,7 +4,11 @@
 #include <stdexcept>
 #include <string>
 
-namespace vexo::builder {
+// Replacing a file in one step, and the folders of the user's list: for the
+// window and the tools. What each system does is in AtomicFilePosix.cpp or
+// AtomicFileWin32.cpp, which the build picks; what both do alike is in
+// AtomicFile.cpp.
+namespace vexo {
 
 // The file could not be written or put in place; the text names the path and
 // the reason, in Dutch.
@@ -47,15 +51,16 @@ struct CurrentEntry {
 // directory; a link at the name is replaced, never written through.
 class FilePlace {
  public:
-  // Throws AtomicWriteError: Untrusted for a directory that `readers` may not
-  // use, Failed when the directory cannot be opened.
+  // Throws AtomicWriteError: Failed for a path that names no file or a
+  // directory that cannot be opened, Untrusted for a directory that
+  // `readers` may not use.
   FilePlace(const std::string& path, Readers readers);
   ~FilePlace();
   FilePlace(const FilePlace&) = delete;
   FilePlace& operator=(const FilePlace&) = delete;
 
   // The directory as messages name it.
-  const std::string& Directory() const;
+  const std::string& Directory() const { return directory_; }
   CurrentEntry Current() const;
 
   // Writes the bytes to a new file in the directory, flushed to the disk, and
@@ -67,8 +72,19 @@ class FilePlace {
   void Replace(const std::string& bytes);
 
  private:
+  // What the system holds of the place (the directory, open), and how it
+  // opens it: one of each per system.
   struct Handle;
-  std::unique_ptr<Handle> handle_;
+  struct HandleDeleter {
+    void operator()(Handle* handle) const;
+  };
+  Handle* OpenDirectory() const;
+
+  std::string path_;
+  std::string directory_;
+  std::string name_;
+  Readers readers_;
+  std::unique_ptr<Handle, HandleDeleter> handle_;
 };
 
 // Makes a folder and the folders above it that are missing, for the user alone
@@ -84,4 +100,4 @@ void RemoveFile(const std::string& path);
 void WriteFileAtomically(const std::string& path, const std::string& bytes,
                          Readers readers = Readers::Owner);
 
-}  // namespace vexo::builder
+}  // namespace vexo

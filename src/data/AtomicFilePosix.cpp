@@ -20,11 +20,10 @@
 #include <utility>
 #include <vector>
 
-#include "builder/AtomicFile.h"
-#include "builder/TempName.h"
-#include "data/File.h"
+#include "data/AtomicFile.h"
+#include "data/TempName.h"
 
-namespace vexo::builder {
+namespace vexo {
 namespace {
 
 using Kind = AtomicWriteError::Kind;
@@ -196,18 +195,13 @@ Fd OpenTrustedDirectory(const std::string& directory, const std::string& path) {
 uint64_t RandomValue() {
   uint64_t value = 0;
   if (::getrandom(&value, sizeof value, GRND_NONBLOCK) == sizeof value) return value;
-  static uint64_t counter = 0;
-  return (static_cast<uint64_t>(::getpid()) << 32) ^ static_cast<uint64_t>(std::time(nullptr)) ^
-         (++counter * 0x9E3779B97F4A7C15ull);
+  return TempDigitsFrom(static_cast<uint64_t>(::getpid()), static_cast<uint64_t>(std::time(nullptr)));
 }
 
 }  // namespace
 
 struct FilePlace::Handle {
-  std::string path;
-  std::string directory;
-  std::string name;
-  Readers readers = Readers::Owner;
+  const FilePlace& place;  // its path, directory, name and readers
   Fd fd;  // the directory, opened for reading (listing) and fsync
 
   // Temporary files of earlier runs that were killed: only ordinary files of
@@ -219,7 +213,7 @@ struct FilePlace::Handle {
     if (!entries) return;
     listing.Release();
     while (const dirent* entry = ::readdir(entries.get())) {
-      if (!IsTempNameFor(entry->d_name, name)) continue;
+      if (!IsTempNameFor(entry->d_name, place.name_)) continue;
       struct stat info {};
       if (::fstatat(fd.Get(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
           S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
@@ -227,17 +221,17 @@ struct FilePlace::Handle {
     }
   }
 
-  mode_t CreationMode() const { return readers == Readers::Everyone ? 0644 : 0666; }
+  mode_t CreationMode() const { return place.readers_ == Readers::Everyone ? 0644 : 0666; }
 
   // Sets the mode, writes, flushes to the disk. Throws after `cleanUp`.
   template <typename CleanUp>
   void Fill(Fd& file, const std::string& bytes, CleanUp cleanUp) const {
     auto abandon = [&](const std::string& what, int error) {
       cleanUp();
-      Fail(path, what, error);
+      Fail(place.path_, what, error);
     };
     // The umask may have taken bits that every reader needs.
-    if (readers == Readers::Everyone && ::fchmod(file.Get(), 0644) != 0)
+    if (place.readers_ == Readers::Everyone && ::fchmod(file.Get(), 0644) != 0)
       abandon("de rechten niet zetten", errno);
     size_t written = 0;
     while (written < bytes.size()) {
@@ -255,7 +249,7 @@ struct FilePlace::Handle {
   Fd CreateUnnamed() const {
     Fd file(::openat(fd.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, CreationMode()));
     if (!file.Valid() && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-      Fail(path, "geen tijdelijk bestand maken in " + directory, errno);
+      Fail(place.path_, "geen tijdelijk bestand maken in " + place.directory_, errno);
     return file;
   }
 
@@ -264,7 +258,7 @@ struct FilePlace::Handle {
   bool NameUnnamed(const Fd& file, std::string& tempName, SignalGuard& guard) const {
     const std::string procPath = "/proc/self/fd/" + std::to_string(file.Get());
     for (int attempt = 0; attempt < 100; ++attempt) {
-      tempName = TempNameFor(name, RandomValue());
+      tempName = TempNameFor(place.name_, RandomValue());
       guard.Arm(fd.Get(), tempName);
       if (::linkat(file.Get(), "", fd.Get(), tempName.c_str(), AT_EMPTY_PATH) == 0) return true;
       if (errno != EEXIST &&
@@ -273,86 +267,79 @@ struct FilePlace::Handle {
       const int error = errno;
       guard.Disarm();
       if (error == EACCES || error == EROFS || error == ENOSPC || error == EDQUOT)
-        Fail(path, "niet vervangen", error);
+        Fail(place.path_, "niet vervangen", error);
       if (error != EEXIST) return false;
     }
-    Fail(path, "geen tijdelijk bestand maken in " + directory, EEXIST);
+    Fail(place.path_, "geen tijdelijk bestand maken in " + place.directory_, EEXIST);
   }
 
   // The fallback: a named temporary file, created exclusively.
   Fd CreateNamed(std::string& tempName, SignalGuard& guard) const {
     for (int attempt = 0; attempt < 100; ++attempt) {
-      tempName = TempNameFor(name, RandomValue());
+      tempName = TempNameFor(place.name_, RandomValue());
       guard.Arm(fd.Get(), tempName);
       Fd file(::openat(fd.Get(), tempName.c_str(),
                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, CreationMode()));
       if (file.Valid()) return file;
       const int error = errno;
       guard.Disarm();
-      if (error != EEXIST) Fail(path, "geen tijdelijk bestand maken in " + directory, error);
+      if (error != EEXIST)
+        Fail(place.path_, "geen tijdelijk bestand maken in " + place.directory_, error);
     }
-    Fail(path, "geen tijdelijk bestand maken in " + directory, EEXIST);
+    Fail(place.path_, "geen tijdelijk bestand maken in " + place.directory_, EEXIST);
   }
 };
 
-FilePlace::FilePlace(const std::string& path, Readers readers) : handle_(new Handle) {
-  Handle& place = *handle_;
-  place.path = path;
-  place.readers = readers;
-  place.name = FileNameOf(path);
-  place.directory = FolderOf(path);
-  if (place.name.empty() || place.name == "." || place.name == "..")
-    throw AtomicWriteError(path + ": kan niet schrijven: geen bestandsnaam", Kind::Failed);
-  if (place.name.size() + kTempNameExtra > NAME_MAX)
-    throw AtomicWriteError(path + ": kan niet schrijven: de naam is te lang", Kind::Failed);
+FilePlace::Handle* FilePlace::OpenDirectory() const {
+  if (name_.size() + kTempNameExtra > NAME_MAX)
+    throw AtomicWriteError(path_ + ": kan niet schrijven: de naam is te lang", Kind::Failed);
 
-  if (readers == Readers::Everyone) {
-    const Fd reached = OpenTrustedDirectory(place.directory, path);
-    place.fd = Fd(::openat(reached.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  Fd fd;
+  if (readers_ == Readers::Everyone) {
+    const Fd reached = OpenTrustedDirectory(directory_, path_);
+    fd = Fd(::openat(reached.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   } else {
-    place.fd = Fd(::open(place.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    fd = Fd(::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   }
-  if (!place.fd.Valid()) Fail(path, "geen tijdelijk bestand maken in " + place.directory, errno);
+  if (!fd.Valid()) Fail(path_, "geen tijdelijk bestand maken in " + directory_, errno);
 
-  if (readers == Readers::Everyone) {
+  if (readers_ == Readers::Everyone) {
     struct stat info {};
-    if (::fstat(place.fd.Get(), &info) != 0)
-      Fail(path, "de map " + place.directory + " niet openen", errno);
+    if (::fstat(fd.Get(), &info) != 0) Fail(path_, "de map " + directory_ + " niet openen", errno);
     if (!TrustedOwner(info.st_uid))
-      Refuse(place.directory + ": de map is van " + OwnerName(info.st_uid) +
+      Refuse(directory_ + ": de map is van " + OwnerName(info.st_uid) +
              ", niet van root of van jou");
     // Others who may write there could swap names under us, unless the sticky
     // bit keeps them to their own entries.
     if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0) {
       char mode[8];
       std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
-      Refuse(place.directory + ": andere gebruikers mogen in deze map schrijven (rechten " +
-             mode + ")");
+      Refuse(directory_ + ": andere gebruikers mogen in deze map schrijven (rechten " + mode +
+             ")");
     }
   }
+  return new Handle{*this, std::move(fd)};
 }
 
-FilePlace::~FilePlace() = default;
-
-const std::string& FilePlace::Directory() const {
-  return handle_->directory;
+void FilePlace::HandleDeleter::operator()(Handle* handle) const {
+  delete handle;
 }
 
 CurrentEntry FilePlace::Current() const {
-  const Handle& place = *handle_;
+  const Handle& handle = *handle_;
   CurrentEntry entry;
   // Non-blocking, so that a named pipe at the name is seen, not waited on.
-  Fd file(::openat(place.fd.Get(), place.name.c_str(),
+  Fd file(::openat(handle.fd.Get(), name_.c_str(),
                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!file.Valid()) {
     const int error = errno;
     struct stat info {};
     if (error == ENOENT) {
       entry.kind = CurrentEntry::Kind::Missing;
-    } else if (::fstatat(place.fd.Get(), place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+    } else if (::fstatat(handle.fd.Get(), name_.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
                S_ISLNK(info.st_mode)) {
       entry.kind = CurrentEntry::Kind::Link;
-      entry.linkTarget = ReadLinkAt(place.fd.Get(), place.name.c_str());
+      entry.linkTarget = ReadLinkAt(handle.fd.Get(), name_.c_str());
     } else {
       entry.kind = CurrentEntry::Kind::Unreadable;
     }
@@ -380,40 +367,40 @@ CurrentEntry FilePlace::Current() const {
 }
 
 void FilePlace::Replace(const std::string& bytes) {
-  const Handle& place = *handle_;
-  place.RemoveStaleTemporaries();
+  const Handle& handle = *handle_;
+  handle.RemoveStaleTemporaries();
 
   SignalGuard guard;
   std::string tempName;
   const auto removeTemp = [&] {
     guard.Disarm();
-    if (!tempName.empty()) ::unlinkat(place.fd.Get(), tempName.c_str(), 0);
+    if (!tempName.empty()) ::unlinkat(handle.fd.Get(), tempName.c_str(), 0);
   };
   bool named = false;
-  if (Fd file = place.CreateUnnamed(); file.Valid()) {
-    place.Fill(file, bytes, [] {});
-    named = place.NameUnnamed(file, tempName, guard);
+  if (Fd file = handle.CreateUnnamed(); file.Valid()) {
+    handle.Fill(file, bytes, [] {});
+    named = handle.NameUnnamed(file, tempName, guard);
     if (!named) tempName.clear();
   }
   if (!named) {
-    Fd file = place.CreateNamed(tempName, guard);
-    place.Fill(file, bytes, removeTemp);
+    Fd file = handle.CreateNamed(tempName, guard);
+    handle.Fill(file, bytes, removeTemp);
     if (file.Close() != 0) {
       const int error = errno;
       removeTemp();
-      Fail(place.path, "niet schrijven", error);
+      Fail(path_, "niet schrijven", error);
     }
   }
-  if (::renameat(place.fd.Get(), tempName.c_str(), place.fd.Get(), place.name.c_str()) != 0) {
+  if (::renameat(handle.fd.Get(), tempName.c_str(), handle.fd.Get(), name_.c_str()) != 0) {
     const int error = errno;
     removeTemp();
-    Fail(place.path, "niet vervangen", error);
+    Fail(path_, "niet vervangen", error);
   }
   guard.Disarm();
   // The rename is in the directory; a power cut before the directory reaches
   // the disk could bring the old name back.
-  if (::fsync(place.fd.Get()) != 0 && errno != EINVAL)
-    throw AtomicWriteError(place.path + ": vervangen, maar de map " + place.directory +
+  if (::fsync(handle.fd.Get()) != 0 && errno != EINVAL)
+    throw AtomicWriteError(path_ + ": vervangen, maar de map " + directory_ +
                                " is niet op de schijf vastgelegd: " + std::strerror(errno),
                            Kind::Unsynced);
 }
@@ -434,8 +421,4 @@ void MakeFolders(const std::string& path) {
     Fail(path, "de map niet maken", ::stat(path.c_str(), &info) != 0 ? errno : ENOTDIR);
 }
 
-void WriteFileAtomically(const std::string& path, const std::string& bytes, Readers readers) {
-  FilePlace(path, readers).Replace(bytes);
-}
-
-}  // namespace vexo::builder
+}  // namespace vexo

@@ -15,12 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "builder/AtomicFile.h"
-#include "builder/TempName.h"
-#include "data/File.h"
+#include "data/AtomicFile.h"
+#include "data/TempName.h"
 #include "data/Win32Text.h"
 
-namespace vexo::builder {
+namespace vexo {
 namespace {
 
 using Kind = AtomicWriteError::Kind;
@@ -62,11 +61,9 @@ class OwnedHandle {
 }
 
 uint64_t RandomValue() {
-  static uint64_t counter = 0;
   LARGE_INTEGER now{};
   QueryPerformanceCounter(&now);
-  return (static_cast<uint64_t>(GetCurrentProcessId()) << 32) ^
-         static_cast<uint64_t>(now.QuadPart) ^ (++counter * 0x9E3779B97F4A7C15ull);
+  return TempDigitsFrom(GetCurrentProcessId(), static_cast<uint64_t>(now.QuadPart));
 }
 
 // Windows 10's rename information (FILE_RENAME_INFO with flags), which the
@@ -105,11 +102,9 @@ bool RenameReplacingOpenFile(const std::wstring& from, const std::wstring& to) {
 }  // namespace
 
 struct FilePlace::Handle {
-  std::string path;
-  std::string directory;
+  const FilePlace& place;      // its path, directory, name and readers
   std::wstring wideDirectory;  // ending in a separator, or empty for the working folder
   std::wstring wideName;
-  std::string name;
   OwnedHandle folder;  // held open, without delete sharing
 
   std::wstring Target() const { return wideDirectory + wideName; }
@@ -117,14 +112,15 @@ struct FilePlace::Handle {
   // Temporary files of earlier runs that were killed, under the exact pattern.
   void RemoveStaleTemporaries() const {
     WIN32_FIND_DATAW found{};
-    const std::wstring pattern = wideDirectory + L"." + wideName + L".*.vexo-tmp";
+    const std::wstring pattern = wideDirectory + WidenUtf8(TempNamePatternFor(place.name_));
     const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
       constexpr DWORD kNotOrdinary = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
                                      FILE_ATTRIBUTE_DEVICE;
       if ((found.dwFileAttributes & kNotOrdinary) != 0) continue;
-      if (!IsTempNameFor(NarrowToUtf8(found.cFileName, wcslen(found.cFileName)), name)) continue;
+      if (!IsTempNameFor(NarrowToUtf8(found.cFileName, wcslen(found.cFileName)), place.name_))
+        continue;
       DeleteFileW((wideDirectory + found.cFileName).c_str());
     } while (FindNextFileW(search, &found));
     FindClose(search);
@@ -168,39 +164,28 @@ DWORD PutInPlace(const std::wstring& directory, const std::string& name,
 
 }  // namespace
 
-FilePlace::FilePlace(const std::string& path, Readers /*readers*/) : handle_(new Handle) {
-  Handle& place = *handle_;
-  place.path = path;
-  const std::wstring wide = WidenUtf8(path);
-  if (wide.empty())
-    throw AtomicWriteError(path + ": kan niet schrijven: de naam is geen geldige UTF-8",
+FilePlace::Handle* FilePlace::OpenDirectory() const {
+  if (WidenUtf8(path_).empty())
+    throw AtomicWriteError(path_ + ": kan niet schrijven: de naam is geen geldige UTF-8",
                            Kind::Failed);
-  place.name = FileNameOf(path);
-  place.directory = FolderOf(path);
-  place.wideName = WidenUtf8(place.name);
-  place.wideDirectory = WidenUtf8(path.substr(0, path.size() - place.name.size()));
-  if (place.wideName.empty() || place.wideName == L"." || place.wideName == L"..")
-    throw AtomicWriteError(path + ": kan niet schrijven: geen bestandsnaam", Kind::Failed);
-
-  const std::wstring folder = place.wideDirectory.empty() ? L"." : place.wideDirectory;
-  place.folder = OwnedHandle(CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY,
-                                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                                                   nullptr));
-  if (!place.folder.Valid())
-    Fail(path, "geen tijdelijk bestand maken in " + place.directory, GetLastError());
+  const std::wstring wideDirectory = WidenUtf8(path_.substr(0, path_.size() - name_.size()));
+  const std::wstring folder = wideDirectory.empty() ? L"." : wideDirectory;
+  OwnedHandle held(CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!held.Valid())
+    Fail(path_, "geen tijdelijk bestand maken in " + directory_, GetLastError());
+  return new Handle{*this, wideDirectory, WidenUtf8(name_), std::move(held)};
 }
 
-FilePlace::~FilePlace() = default;
-
-const std::string& FilePlace::Directory() const {
-  return handle_->directory;
+void FilePlace::HandleDeleter::operator()(Handle* handle) const {
+  delete handle;
 }
 
 CurrentEntry FilePlace::Current() const {
-  const Handle& place = *handle_;
+  const Handle& handle = *handle_;
   CurrentEntry entry;
-  const std::wstring target = place.Target();
+  const std::wstring target = handle.Target();
   const DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
@@ -234,25 +219,25 @@ CurrentEntry FilePlace::Current() const {
 }
 
 void FilePlace::Replace(const std::string& bytes) {
-  const Handle& place = *handle_;
-  place.RemoveStaleTemporaries();
+  const Handle& handle = *handle_;
+  handle.RemoveStaleTemporaries();
 
   std::wstring temp;
   OwnedHandle file;
   for (unsigned attempt = 0; attempt < 100 && !file.Valid(); ++attempt) {
-    temp = place.wideDirectory + WidenUtf8(TempNameFor(place.name, RandomValue()));
+    temp = handle.wideDirectory + WidenUtf8(TempNameFor(name_, RandomValue()));
     file = OwnedHandle(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH,
                                              nullptr));
     if (!file.Valid() && GetLastError() != ERROR_FILE_EXISTS) break;
   }
   if (!file.Valid())
-    Fail(place.path, "geen tijdelijk bestand maken in " + place.directory, GetLastError());
+    Fail(path_, "geen tijdelijk bestand maken in " + directory_, GetLastError());
 
   auto abandon = [&](const std::string& what, DWORD error) {
     file.Close();
     DeleteFileW(temp.c_str());
-    Fail(place.path, what, error);
+    Fail(path_, what, error);
   };
   size_t written = 0;
   while (written < bytes.size()) {
@@ -267,12 +252,12 @@ void FilePlace::Replace(const std::string& bytes) {
   if (!file.Close()) {
     const DWORD error = GetLastError();
     DeleteFileW(temp.c_str());
-    Fail(place.path, "niet schrijven", error);
+    Fail(path_, "niet schrijven", error);
   }
-  if (const DWORD error = PutInPlace(place.wideDirectory, place.name, place.Target(), temp);
+  if (const DWORD error = PutInPlace(handle.wideDirectory, name_, handle.Target(), temp);
       error != ERROR_SUCCESS) {
     DeleteFileW(temp.c_str());
-    Fail(place.path, "niet vervangen", error);
+    Fail(path_, "niet vervangen", error);
   }
 }
 
@@ -303,8 +288,4 @@ void MakeFolders(const std::string& path) {
   }
 }
 
-void WriteFileAtomically(const std::string& path, const std::string& bytes, Readers readers) {
-  FilePlace(path, readers).Replace(bytes);
-}
-
-}  // namespace vexo::builder
+}  // namespace vexo
