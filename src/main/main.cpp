@@ -9,10 +9,12 @@
 #include "data/DataFilePlaces.h"
 #include "main/DesktopKeystrokes.h"
 #include "main/DesktopMinimise.h"
+#include "qt/QtText.h"
 #include "qt/QtWindowOps.h"
 #include "qt/SingleInstance.h"
 #include "search/NumberFormat.h"
 #include "window/Form1.h"
+#include "window/Form1Design.h"
 #include "window/StartRequest.h"
 
 namespace {
@@ -61,7 +63,7 @@ int main(int argc, char* argv[]) {
     case vexo::HandOverOutcome::TooManyFiles: {
       const QString text = QString::fromStdString(vexo::HandOverMessage(outcome, !files.isEmpty()));
       std::fprintf(stderr, "vexo: %s\n", text.toLocal8Bit().constData());
-      QMessageBox::warning(nullptr, QStringLiteral("Vexo"), text);
+      QMessageBox::warning(nullptr, vexo::ToQString(vexo::design::kProgramName), text);
       return 1;
     }
   }

@@ -457,8 +457,8 @@ void QtWindowOps::FlashText1() {
 void QtWindowOps::MessageBox(const std::u32string& text) {
   ++messageBoxCount_;
   lastMessage_ = ToQString(text);
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Vexo"), lastMessage_, QMessageBox::Ok,
-                  isVisible() ? this : nullptr);
+  QMessageBox box(QMessageBox::NoIcon, ToQString(design::kProgramName), lastMessage_,
+                  QMessageBox::Ok, isVisible() ? this : nullptr);
   box.setWindowIcon(windowIcon());
   box.exec();
 }
@@ -475,7 +475,7 @@ void QtWindowOps::SendKeys(const KeystrokeSequence& keys) {
 }
 
 bool QtWindowOps::AskYesNo(const std::u32string& text) {
-  QMessageBox box(QMessageBox::Question, QStringLiteral("Vexo"), ToQString(text),
+  QMessageBox box(QMessageBox::Question, ToQString(design::kProgramName), ToQString(text),
                   QMessageBox::Yes | QMessageBox::No, isVisible() ? this : nullptr);
   box.setWindowIcon(windowIcon());
   box.button(QMessageBox::Yes)->setText(QStringLiteral("Ja"));
@@ -488,9 +488,11 @@ std::vector<std::string> QtWindowOps::ChooseListFiles() {
   // bpost's lists are usually where the browser saved them.
   QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
   if (!QDir(folder).exists()) folder = QDir::homePath();
+  QStringList filters;
+  for (const design::FileFilter& filter : design::kListFileFilters)
+    filters.append(ToQString(design::FilterLabel(filter)));
   const QStringList chosen = QFileDialog::getOpenFileNames(
-      this, QStringLiteral("Postcodelijsten van bpost laden"), folder,
-      QStringLiteral("Postcodelijsten (*.xls *.xlsx *.csv);;Alle bestanden (*)"));
+      this, ToQString(design::kListDialogTitle), folder, filters.join(QStringLiteral(";;")));
   std::vector<std::string> paths;
   for (const QString& path : chosen) paths.push_back(QFile::encodeName(path).toStdString());
   return paths;
@@ -503,11 +505,11 @@ void QtWindowOps::PostToWindow(std::function<void()> task) {
 }
 
 void QtWindowOps::AddListItems(QMenu& menu) {
-  QAction* load = menu.addAction(QStringLiteral("Postcodelijst laden..."), this, [this] {
+  QAction* load = menu.addAction(ToQString(design::kLoadListMenuItem), this, [this] {
     if (events_ != nullptr && !ended_) events_->mnuLoadList_Click();
   });
-  load->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  QAction* back = menu.addAction(QStringLiteral("Terug naar de lijst van het programma"), this, [this] {
+  load->setShortcut(QKeySequence(ToQString(design::kLoadListShortcut)));
+  QAction* back = menu.addAction(ToQString(design::kProgramListMenuItem), this, [this] {
     if (events_ != nullptr && !ended_) events_->mnuProgramList_Click();
   });
   back->setEnabled(programListOffered_);

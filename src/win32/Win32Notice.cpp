@@ -2,6 +2,7 @@
 
 #include <oleacc.h>
 
+#include "data/Win32Text.h"
 #include "win32/Win32Accessible.h"
 #include "window/Form1Design.h"
 
@@ -27,8 +28,8 @@ void Win32Notice::Create() {
   windowClass.lpszClassName = kNoticeClass;
   RegisterClassExW(&windowClass);
   window_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kNoticeClass,
-                            L"Vexo", WS_POPUP | WS_BORDER, 0, 0, 0, 0, nullptr, nullptr, instance_,
-                            this);
+                            ToWide(design::kProgramName).c_str(), WS_POPUP | WS_BORDER, 0, 0, 0, 0,
+                            nullptr, nullptr, instance_, this);
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof(metrics);
   if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))

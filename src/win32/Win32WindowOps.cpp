@@ -30,13 +30,25 @@ constexpr UINT kFilesDropped = WM_APP + 20;
 // Tasks posted to the window's thread wait to be run.
 constexpr UINT kTasksPosted = WM_APP + 21;
 
-constexpr wchar_t kLoadListText[] = L"Postcodelijst &laden...\tCtrl+O";
-constexpr wchar_t kProgramListText[] = L"&Terug naar de lijst van het programma";
-
 void AddListItems(HMENU menu, bool programListOffered) {
-  AppendMenuW(menu, MF_STRING, Win32WindowOps::kLoadListCommand, kLoadListText);
+  // A menu shows the key after a Tab.
+  const std::wstring load =
+      ToWide(design::kLoadListMenuItem) + L"\t" + ToWide(design::kLoadListShortcut);
+  AppendMenuW(menu, MF_STRING, Win32WindowOps::kLoadListCommand, load.c_str());
   AppendMenuW(menu, static_cast<UINT>(MF_STRING | (programListOffered ? MF_ENABLED : MF_GRAYED)),
-              Win32WindowOps::kProgramListCommand, kProgramListText);
+              Win32WindowOps::kProgramListCommand, ToWide(design::kProgramListMenuItem).c_str());
+}
+
+// The dialog's filters: each its label and its patterns, separated by ';',
+// each ending in a NUL, and one more NUL at the end.
+std::wstring DialogFilters() {
+  std::wstring filters;
+  for (const design::FileFilter& filter : design::kListFileFilters) {
+    std::wstring patterns = ToWide(filter.patterns);
+    std::replace(patterns.begin(), patterns.end(), L' ', L';');
+    filters += ToWide(design::FilterLabel(filter)) + L'\0' + patterns + L'\0';
+  }
+  return filters;
 }
 
 std::wstring WindowText(HWND hwnd) {
@@ -207,11 +219,10 @@ void Win32WindowOps::UpdateFont() {
 void Win32WindowOps::EnsureTooltip() {
   if (tooltip_ != nullptr || tooltipTried_) return;
   tooltipTried_ = true;
-  HMODULE library = LoadLibraryW(L"comctl32.dll");
-  if (library == nullptr) return;
+  // The manifest's common controls 6 all the same: the loader applies the
+  // manifest's redirection before it searches System32.
   using InitFunction = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
-  const auto init = reinterpret_cast<InitFunction>(
-      reinterpret_cast<void*>(GetProcAddress(library, "InitCommonControlsEx")));
+  const auto init = SystemFunction<InitFunction>(L"comctl32.dll", "InitCommonControlsEx");
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES};
   if (init == nullptr || !init(&controls)) return;
   const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE));
@@ -388,7 +399,8 @@ void Win32WindowOps::Beep() {
 void Win32WindowOps::MessageBox(const std::u32string& text) {
   ++messageBoxCount_;
   lastMessage_ = text;
-  ::MessageBoxW(IsWindowVisible(window_) ? window_ : nullptr, ToWide(text).c_str(), L"Vexo", MB_OK);
+  ::MessageBoxW(IsWindowVisible(window_) ? window_ : nullptr, ToWide(text).c_str(),
+                ToWide(design::kProgramName).c_str(), MB_OK);
 }
 
 void Win32WindowOps::EndProgram() {
@@ -403,7 +415,8 @@ void Win32WindowOps::SendKeys(const KeystrokeSequence& keys) {
 }
 
 bool Win32WindowOps::AskYesNo(const std::u32string& text) {
-  return ::MessageBoxW(IsWindowVisible(window_) ? window_ : nullptr, ToWide(text).c_str(), L"Vexo",
+  return ::MessageBoxW(IsWindowVisible(window_) ? window_ : nullptr, ToWide(text).c_str(),
+                       ToWide(design::kProgramName).c_str(),
                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
@@ -417,12 +430,12 @@ std::vector<std::string> Win32WindowOps::ChooseListFiles() {
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = IsWindowVisible(window_) ? window_ : nullptr;
-  dialog.lpstrFilter =
-      L"Postcodelijsten van bpost (*.xls, *.xlsx, *.csv)\0*.xls;*.xlsx;*.csv\0"
-      L"Alle bestanden (*.*)\0*.*\0";
+  const std::wstring filters = DialogFilters();
+  const std::wstring title = ToWide(design::kListDialogTitle);
+  dialog.lpstrFilter = filters.c_str();
   dialog.lpstrFile = names.data();
   dialog.nMaxFile = static_cast<DWORD>(names.size());
-  dialog.lpstrTitle = L"Postcodelijsten van bpost laden";
+  dialog.lpstrTitle = title.c_str();
   dialog.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST |
                  OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
   if (!open(&dialog)) return {};

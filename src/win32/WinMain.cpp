@@ -6,6 +6,7 @@
 #include "win32/Win32SingleInstance.h"
 #include "win32/Win32WindowOps.h"
 #include "window/Form1.h"
+#include "window/Form1Design.h"
 #include "window/StartRequest.h"
 
 namespace {
@@ -32,14 +33,16 @@ std::vector<std::string> AbsolutePaths(const std::vector<std::string>& files) {
 // Starts the lookup window; everything else is the window's.
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   const std::vector<std::string> arguments = vexo::ArgumentsAfterProgramName(__argc, __wargv);
+  const std::wstring caption = vexo::ToWide(vexo::design::kProgramName);
   // Help and version are answered before anything else is made or opened; a
   // GUI program has no console to write them to.
   switch (vexo::RequestFromArguments(arguments)) {
     case vexo::StartRequest::Help:
-      MessageBoxW(nullptr, vexo::HelpText().c_str(), L"Vexo", MB_OK | MB_ICONINFORMATION);
+      MessageBoxW(nullptr, vexo::HelpText().c_str(), caption.c_str(), MB_OK | MB_ICONINFORMATION);
       return 0;
     case vexo::StartRequest::Version:
-      MessageBoxW(nullptr, vexo::VersionText().c_str(), L"Vexo", MB_OK | MB_ICONINFORMATION);
+      MessageBoxW(nullptr, vexo::VersionText().c_str(), caption.c_str(),
+                  MB_OK | MB_ICONINFORMATION);
       return 0;
     case vexo::StartRequest::Window:
       break;
@@ -56,7 +59,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     case vexo::HandOverOutcome::NoAnswer:
     case vexo::HandOverOutcome::TooManyFiles:
       MessageBoxW(nullptr, vexo::WidenUtf8(vexo::HandOverMessage(outcome, !files.empty())).c_str(),
-                  L"Vexo", MB_OK | MB_ICONWARNING);
+                  caption.c_str(), MB_OK | MB_ICONWARNING);
       return 1;
   }
   vexo::Win32WindowOps window(instance);

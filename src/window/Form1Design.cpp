@@ -82,6 +82,10 @@ Rows MakeSampleRows() {
 
 }  // namespace
 
+std::u32string FilterLabel(const FileFilter& filter) {
+  return std::u32string(filter.name) + U" (" + filter.patterns + U")";
+}
+
 int PixelsForTwips(double twips, double twipsPerPixel) {
   const double pixels = twips / twipsPerPixel;
   if (std::isnan(pixels)) return 0;

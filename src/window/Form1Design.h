@@ -15,6 +15,8 @@ struct TwipRect {
 };
 
 inline constexpr char32_t kCaption[] = U"Belgische postnummers";
+// The caption of the program's message boxes, and the notice's title.
+inline constexpr char32_t kProgramName[] = U"Vexo";
 inline constexpr double kClientWidth = 4695;
 inline constexpr double kClientHeight = 2745;
 inline constexpr TwipRect kText1 = {120, 153, 4455, 285};
@@ -30,6 +32,27 @@ inline constexpr char32_t kList1AccessibleName[] = U"Gevonden gemeenten";
 inline constexpr char32_t kList1AccessibleDescription[] =
     U"Pijltjes omhoog en omlaag kiezen een rij. Insert of dubbelklikken typt het "
     U"postnummer, een Tab en de gemeente in het programma dat u daarvoor gebruikte.";
+
+// The list's menu entries (the context menus; on Windows also the system
+// menu). The letter after '&' is the entry's key, as Qt and Win32 both read it.
+inline constexpr char32_t kLoadListMenuItem[] = U"Postcodelijst &laden...";
+inline constexpr char32_t kProgramListMenuItem[] = U"&Terug naar de lijst van het programma";
+// Shown beside the load entry; the key itself is keys::kCtrlO.
+inline constexpr char32_t kLoadListShortcut[] = U"Ctrl+O";
+
+// The file dialog that loads bpost's lists: its title, and its filters, each
+// a name and its patterns (separated by spaces), first the one it opens with.
+inline constexpr char32_t kListDialogTitle[] = U"Postcodelijsten van bpost laden";
+struct FileFilter {
+  const char32_t* name;
+  const char32_t* patterns;
+};
+inline constexpr FileFilter kListFileFilters[] = {
+    {U"Postcodelijsten van bpost", U"*.xls *.xlsx *.csv"},
+    {U"Alle bestanden", U"*"},
+};
+// A filter as the dialog shows it: "Postcodelijsten van bpost (*.xls *.xlsx *.csv)".
+std::u32string FilterLabel(const FileFilter& filter);
 
 // Twips are 1/1440 inch; a pixel is 1/dpi inch (96 where the system tells none).
 inline constexpr double kTwipsPerInch = 1440;

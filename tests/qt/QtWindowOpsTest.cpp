@@ -227,9 +227,10 @@ TEST_F(QtWindowOpsTest, TheContextMenusOfferToLoadAndToGoBack) {
   window.AddListItems(menu);
   const QList<QAction*> items = menu.actions();
   ASSERT_EQ(items.size(), 2);
-  EXPECT_EQ(items[0]->text(), QStringLiteral("Postcodelijst laden..."));
+  // The letter after '&' is the entry's key, as in the Win32 menus.
+  EXPECT_EQ(items[0]->text(), QStringLiteral("Postcodelijst &laden..."));
   EXPECT_EQ(items[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
-  EXPECT_EQ(items[1]->text(), QStringLiteral("Terug naar de lijst van het programma"));
+  EXPECT_EQ(items[1]->text(), QStringLiteral("&Terug naar de lijst van het programma"));
   EXPECT_FALSE(items[1]->isEnabled());
   items[0]->trigger();
   EXPECT_EQ(events.Take(), Log({"LoadList"}));

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "window/Form1Design.h"
 
@@ -82,6 +85,19 @@ TEST(Twips, SizeLimitsInWholePixelsWithinTheLimits) {
     EXPECT_EQ(MaxOuterWidthPixels(c.twipsPerPixel), c.maxWidth);
     EXPECT_EQ(MinOuterHeightPixels(c.twipsPerPixel), c.minHeight);
   }
+}
+
+// The file dialog shows each filter with its patterns; bpost's lists come
+// first, so the dialog opens with them. Qt takes the patterns from the label's
+// parentheses, split at spaces, so a comma there would break the filter.
+TEST(ListFileDialog, FiltersAsTheDialogShowsThem) {
+  std::vector<std::u32string> labels;
+  for (const FileFilter& filter : kListFileFilters) {
+    labels.push_back(FilterLabel(filter));
+    EXPECT_EQ(std::u32string_view(filter.patterns).find(U','), std::u32string_view::npos);
+  }
+  EXPECT_EQ(labels, (std::vector<std::u32string>{U"Postcodelijsten van bpost (*.xls *.xlsx *.csv)",
+                                                 U"Alle bestanden (*)"}));
 }
 
 }  // namespace
