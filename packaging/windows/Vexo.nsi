@@ -20,7 +20,7 @@ RequestExecutionLevel user
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Vexo"
 !define PUBLISHER "Vexo"
-; The shortcut key of the Start-menu shortcut (docs/windows.md says why this one).
+; The shortcut key of the Start-menu shortcut (docs/windows-installer.md says why this one).
 !define HOTKEY "CONTROL|ALT|B"
 !define HOTKEY_TEXT "Ctrl+Alt+B"
 ; The class of Vexo's window, by which a running Vexo is found.

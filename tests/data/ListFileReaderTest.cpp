@@ -20,7 +20,7 @@
 namespace vexo {
 namespace {
 
-#ifdef _WIN32
+// The list beside the executable, named after it: one rule, rows for each system.
 TEST(DataFilePath, DirectoryAndBaseNameOfTheExecutable) {
   struct Case {
     const char* directory;
@@ -28,17 +28,29 @@ TEST(DataFilePath, DirectoryAndBaseNameOfTheExecutable) {
     const char* path;
   };
   const Case cases[] = {
+#ifdef _WIN32
       {"C:\\Vexo", "Vexo.exe", "C:\\Vexo\\Vexo.lst"},
       {"C:\\", "Vexo.exe", "C:\\Vexo.lst"},  // a drive root already ends with the separator
       {"C:\\Program Files\\Vexo\\", "Vexo.exe", "C:\\Program Files\\Vexo\\Vexo.lst"},
       {"\\\\server\\share", "Postcodes.exe", "\\\\server\\share\\Postcodes.lst"},
       {"C:\\Vexo", "vexo.tar.exe", "C:\\Vexo\\vexo.tar.lst"},  // only the final extension goes
+      {"C:/Vexo/", "Vexo.exe", "C:/Vexo/Vexo.lst"},  // either separator ends a folder
       {"", "Vexo.exe", "\\Vexo.lst"},
+#else
+      {"/opt/vexo", "Vexo", "/opt/vexo/Vexo.lst"},
+      {"/", "Vexo", "/Vexo.lst"},  // the root already ends with the separator
+      {"/opt/vexo/", "Vexo", "/opt/vexo/Vexo.lst"},
+      {"/opt", "Postcodes.bin", "/opt/Postcodes.lst"},
+      {"/opt", "vexo.tar.gz", "/opt/vexo.tar.lst"},  // only the final extension goes
+      {"/opt", ".vexo", "/opt/.vexo.lst"},           // a leading dot is no extension
+      {"", "Vexo", "/Vexo.lst"},
+#endif
   };
   for (const auto& c : cases)
     EXPECT_EQ(ListFileReader::DataFilePathFor(c.directory, c.executable), c.path);
 }
 
+#ifdef _WIN32
 TEST(DataFilePath, FollowsTheRunningExecutable) {
   wchar_t self[4096] = {};
   const DWORD length = GetModuleFileNameW(nullptr, self, 4096);
@@ -125,25 +137,6 @@ TEST(Open, SharesTheFileForRenamingAndDeleting) {
 }
 
 #else
-TEST(DataFilePath, DirectoryAndBaseNameOfTheExecutable) {
-  struct Case {
-    const char* directory;
-    const char* executable;
-    const char* path;
-  };
-  const Case cases[] = {
-      {"/opt/vexo", "Vexo", "/opt/vexo/Vexo.lst"},
-      {"/", "Vexo", "/Vexo.lst"},  // the root already ends with the separator
-      {"/opt/vexo/", "Vexo", "/opt/vexo/Vexo.lst"},
-      {"/opt", "Postcodes.bin", "/opt/Postcodes.lst"},
-      {"/opt", "vexo.tar.gz", "/opt/vexo.tar.lst"},  // only the final extension goes
-      {"/opt", ".vexo", "/opt/.vexo.lst"},
-      {"", "Vexo", "/Vexo.lst"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(ListFileReader::DataFilePathFor(c.directory, c.executable), c.path);
-}
-
 TEST(DataFilePath, FollowsTheRunningExecutable) {
   const std::string expected =
       std::filesystem::read_symlink("/proc/self/exe").replace_extension(".lst").string();

@@ -26,6 +26,7 @@ import dbus.lowlevel
 
 import accessibility
 import portal_client
+from own_keyboard import OwnKeyboard
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 GTK_TARGET = os.path.join(HERE, "gtk_entry_target.py")
@@ -507,7 +508,7 @@ class KdeDesktop(Desktop):
 
 
 
-class MutterKeyboard:
+class MutterKeyboard(OwnKeyboard):
     """The test's own keyboard on GNOME: a session of mutter's RemoteDesktop
     API, which needs no consent."""
 
@@ -520,21 +521,8 @@ class MutterKeyboard:
         # mutter adds the keyboard to the seat at its first key.
         self.tap(XK_SHIFT_L)
 
-    def press(self, keysym, down, pause=True):
+    def send(self, keysym, down):
         self.session.NotifyKeyboardKeysym(dbus.UInt32(keysym), dbus.Boolean(down))
-        if pause:
-            time.sleep(0.02)
-
-    def tap(self, keysym):
-        self.press(keysym, True)
-        self.press(keysym, False)
-
-    def chord(self, modifiers, keysym):
-        for modifier in modifiers:
-            self.press(modifier, True)
-        self.tap(keysym)
-        for modifier in reversed(modifiers):
-            self.press(modifier, False)
 
     def close(self):
         self.session.Stop()

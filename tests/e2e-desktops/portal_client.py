@@ -8,6 +8,8 @@ import dbus
 import dbus.mainloop.glib
 from gi.repository import GLib
 
+from own_keyboard import OwnKeyboard
+
 dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
 
 SERVICE = "org.freedesktop.portal.Desktop"
@@ -170,7 +172,7 @@ def text_events(text, unicode=False):
     return events
 
 
-class PortalKeyboard:
+class PortalKeyboard(OwnKeyboard):
     """The test's own keyboard through a portal session (KDE asks no consent
     for one): keys one event at a time, a short pause after each."""
 
@@ -184,21 +186,8 @@ class PortalKeyboard:
             on_dialog()
         self.session.wait_started()
 
-    def press(self, keysym, down, pause=True):
+    def send(self, keysym, down):
         self.session.keysym(keysym, PRESSED if down else RELEASED)
-        if pause:
-            time.sleep(self.PAUSE)
-
-    def tap(self, keysym):
-        self.press(keysym, True)
-        self.press(keysym, False)
-
-    def chord(self, modifiers, keysym):
-        for modifier in modifiers:
-            self.press(modifier, True)
-        self.tap(keysym)
-        for modifier in reversed(modifiers):
-            self.press(modifier, False)
 
     def close(self):
         self.session.close()

@@ -11,10 +11,10 @@ plant() {  # plant FILE LINE: a minimal tree with one include, checked
   rm -rf "$tree/src"
   mkdir -p "$tree/src"/{data,search,keystrokes,builder,window,qt,x11,wayland,portal,win32,main}
   echo '#include "data/File.h"' >"$tree/src/search/Ok.cpp"
-  echo '#include "search/Lookup.h"' >"$tree/src/keystrokes/Ok.cpp"
-  printf '#include "data/File.h"\n#include <vector>\n' >"$tree/src/builder/Ok.cpp"
+  echo '#include "data/File.h"' >"$tree/src/keystrokes/Ok.cpp"
+  printf '#include "data/File.h"\n#include "workbook/WorkbookFile.h"\n#include <vector>\n' >"$tree/src/builder/Ok.cpp"
   printf '#include "data/File.h"\n#include <unistd.h>\n' >"$tree/src/data/Ok.cpp"
-  echo '#include "keystrokes/Keystrokes.h"' >"$tree/src/window/Ok.cpp"
+  printf '#include "keystrokes/Keystrokes.h"\n#include "search/Lookup.h"\n#include "builder/ListFileBuild.h"\n' >"$tree/src/window/Ok.cpp"
   printf '#include "window/WindowOps.h"\n#include <QWidget>\n' >"$tree/src/qt/Ok.cpp"
   printf '#include "keystrokes/Keysyms.h"\n#include <X11/Xlib.h>\n' >"$tree/src/x11/Ok.cpp"
   printf '#include "qt/QtDelivery.h"\n#include "x11/X11Backend.h"\n#include "wayland/VirtualKeyboardBackend.h"\n#include "portal/PortalBackend.h"\n' >"$tree/src/main/Ok.cpp"
@@ -34,6 +34,11 @@ search/Bad.h|#include "qt/Notice.h"
 search/Bad.cpp|#include <QString>
 search/Bad.cpp|#include "keystrokes/Keystrokes.h"
 keystrokes/Bad.h|#include "window/WindowOps.h"
+keystrokes/Bad.cpp|#include "search/Lookup.h"
+keystrokes/Bad.cpp|#include "builder/ListFileBuild.h"
+builder/Bad.cpp|#include "search/Lookup.h"
+builder/Bad.cpp|#include "keystrokes/Keystrokes.h"
+builder/Bad.cpp|#include "window/UserList.h"
 keystrokes/Bad.cpp|#include "qt/QtDelivery.h"
 keystrokes/Bad.cpp|#include <QTimer>
 keystrokes/Bad.cpp|#include <windows.h>

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a layer includes what lies above it or a platform it must not know.
-# Arrows point down only: platforms -> window -> keystrokes -> search -> data.
+# Arrows point down only: platforms -> window -> the siblings keystrokes,
+# search and builder (-> workbook), none of which includes another -> data.
 #  - src/data and src/search: nothing of src/keystrokes, src/window,
 #    src/builder or src/workbook, of a platform folder, of Qt, X11 or Wayland
 #    (their few system calls have a POSIX and a Win32 file each);
@@ -8,7 +9,8 @@
 #    platform folder, toolkit or Win32; src/builder: no platform folder,
 #    toolkit or system header (a file replaced in one step is src/data's);
 #  - src/keystrokes (the delivery of rows, the same on every desktop): nothing
-#    of src/window, of a platform folder, of Qt, X11, Wayland or Win32;
+#    of src/window or a sibling, of a platform folder, of Qt, X11, Wayland or
+#    Win32; src/builder: nothing of src/window or a sibling;
 #  - src/window: nothing of a platform folder, of Qt, X11, Wayland or Win32;
 #  - a platform folder (qt, x11, wayland, portal, win32) includes no other:
 #    only src/main, which picks the backend for the session, sees several;
@@ -41,7 +43,8 @@ done
 # The workbook readers read bytes into cells: they know text and nothing above.
 forbid workbook '"(search|keystrokes|window|builder)/' "a layer above the data"
 forbid workbook '<windows\.h>' "Win32 headers"
-forbid keystrokes '"window/' "the window layer"
+forbid keystrokes '"(window|search|builder|workbook)/' "the window layer or a sibling"
+forbid builder '"(window|keystrokes|search)/' "the window layer or a sibling"
 forbid builder '<(windows\.h|unistd\.h|fcntl\.h|dirent\.h|pwd\.h|sys/[^>]*)>' "system headers"
 for layer in data search keystrokes window workbook builder; do
   forbid "$layer" "$platform_folders" "a platform folder"

@@ -194,7 +194,7 @@ TEST(VexoMklst, BuildsReadableFilesAndChecksThem) {
   EXPECT_THAT(check.out, HasSubstr("Vexo.lst: in orde"));
 }
 
-TEST(VexoMklst, CheckReportsProblemsAndUsageErrors) {
+TEST(VexoMklst, CheckReportsProblems) {
   TempDir dir;
   dir.Write("in.csv", "1000,BRUXELLES\n");
   ASSERT_EQ(Mklst(dir.Path(), "-o good.lst in.csv").status, 0);
@@ -216,22 +216,6 @@ TEST(VexoMklst, CheckReportsProblemsAndUsageErrors) {
   EXPECT_THAT(
       noise.out,
       HasSubstr("noise.lst: 0 records in 0 secties; 9000 postnummers\nnoise.lst: 9026 problemen"));
-
-  ASSERT_EQ(::mkfifo((dir.Path() / "pipe").c_str(), 0600), 0);
-  const std::vector<std::pair<std::string, std::string>> usage = {
-      {"-o x.lst pipe", "pipe: kan niet lezen: geen gewoon bestand"},
-      {"--check pipe", "pipe: kan niet lezen: geen gewoon bestand"},
-      {"--check absent.lst", "absent.lst: kan niet lezen"},
-      {"", "geef de postnummerlijsten"},
-      {"--check good.lst in.csv", "--check gaat niet samen met INVOER"},
-      {"--check good.lst -o x.lst", "gaat niet samen met"},
-      {"--no-such-option in.csv", "onverwacht argument: --no-such-option"},
-  };
-  for (const auto& [args, message] : usage) {
-    const ToolRun run = Mklst(dir.Path(), args);
-    EXPECT_EQ(run.status, 2) << args;
-    EXPECT_THAT(run.err + run.out, HasSubstr(message)) << args;
-  }
 }
 
 // True when a terminal would obey nothing in `text`: no control character but
@@ -327,26 +311,44 @@ TEST(VexoMklst, HelpAndVersionInDutch) {
   EXPECT_EQ(version.out, "vexo-mklst " VEXO_VERSION "\n");
 }
 
-TEST(VexoMklst, UsageErrorsInDutch) {
+// A usage error or a file that cannot be read: status 2, one line saying why
+// in Dutch (a usage error points to the help), nothing on stdout, nothing
+// written.
+TEST(VexoMklst, UsageErrorsAndUnreadableFilesInDutch) {
+  using ::testing::Eq;
+  using ::testing::StartsWith;
   TempDir dir;
   dir.Write("in.csv", "1000,A\n");
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"", "geef de postnummerlijsten om uit te bouwen, of --check [BESTAND]"},
-      {"--install", "geef de postnummerlijsten om uit te bouwen, of --check [BESTAND]"},
-      {"-o", "--output: de waarde ontbreekt"},
-      {"-o a.lst -o b.lst in.csv", "--output: mag maar één keer"},
-      {"--sample=x in.csv", "--sample: \"x\" is geen geldige waarde"},
-      {"--install -o x.lst in.csv", "--output gaat niet samen met --install"},
-      {"--check x.lst --install", "--install gaat niet samen met --check"},
-      {"--bogus in.csv", "onverwacht argument: --bogus"},
+  ASSERT_EQ(Mklst(dir.Path(), "-o good.lst in.csv").status, 0);
+  ASSERT_EQ(::mkfifo((dir.Path() / "pipe").c_str(), 0600), 0);
+  const auto usage = [](const std::string& why) {
+    return Eq("vexo-mklst: " + why + "\nMeer uitleg: vexo-mklst --help\n");
   };
-  for (const auto& [args, message] : cases) {
+  const std::vector<std::pair<std::string, ::testing::Matcher<std::string>>> cases = {
+      {"", usage("geef de postnummerlijsten om uit te bouwen, of --check [BESTAND]")},
+      {"--install", usage("geef de postnummerlijsten om uit te bouwen, of --check [BESTAND]")},
+      {"-o", usage("--output: de waarde ontbreekt")},
+      {"-o a.lst -o b.lst in.csv", usage("--output: mag maar één keer")},
+      {"--sample=x in.csv", usage("--sample: \"x\" is geen geldige waarde")},
+      {"--install -o x.lst in.csv", usage("--output gaat niet samen met --install")},
+      {"--check x.lst --install", usage("--install gaat niet samen met --check")},
+      {"--check good.lst in.csv", usage("--check gaat niet samen met INVOER")},
+      {"--check good.lst -o x.lst", usage("--output gaat niet samen met --check")},
+      {"--bogus in.csv", usage("onverwacht argument: --bogus")},
+      {"-o x.lst pipe",
+       Eq("vexo-mklst: pipe: kan niet lezen: geen gewoon bestand\nvexo-mklst: niets geschreven\n")},
+      {"--check pipe", Eq("vexo-mklst: pipe: kan niet lezen: geen gewoon bestand\n")},
+      // The system's reason follows, in the user's language.
+      {"--check absent.lst", StartsWith("vexo-mklst: absent.lst: kan niet lezen: ")},
+  };
+  for (const auto& [args, err] : cases) {
+    SCOPED_TRACE(args);
     const ToolRun run = Mklst(dir.Path(), args);
-    EXPECT_EQ(run.status, 2) << args;
-    EXPECT_EQ(run.out, "") << args;
-    EXPECT_EQ(run.err, "vexo-mklst: " + message + "\nMeer uitleg: vexo-mklst --help\n") << args;
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_THAT(run.err, err);
   }
-  EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"in.csv"});
+  EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"good.lst", "in.csv", "pipe"}));
 }
 
 // vexo-mklst as installed: <root>/bin/vexo-mklst, and the list of the Vexo
