@@ -7,7 +7,9 @@
 // is read at most, in one place. Each limit refuses what cannot be a postcode
 // list before it costs much time or memory: bpost's workbooks are about
 // 300 KB, with some 2,800 rows of five columns. docs/data-files.md lists them
-// for users.
+// for users. The formats' own bounds (a sheet's 16,384 columns and 1,048,576
+// rows, a ZIP comment's 65,535 bytes) are no such choice: each stays with the
+// reader of its format.
 namespace vexo::limits {
 
 // Any input: a larger file is refused from its size alone, before a byte of it

@@ -14,8 +14,7 @@ std::optional<BiffRecord> BiffRecords::Next() {
   if (position_ == stream_.size()) return std::nullopt;
   const size_t left = stream_.size() - position_;
   if (left < 4 || left - 4 < U16At(stream_, position_ + 2))
-    throw WorkbookError(
-        "geen geldige Excel-werkmap: het laatste record loopt voorbij het einde van de werkmap");
+    throw WorkbookError("het laatste record loopt voorbij het einde van de werkmap");
   const BiffRecord record{U16At(stream_, position_),
                           stream_.substr(position_ + 4, U16At(stream_, position_ + 2))};
   position_ += 4 + record.data.size();
@@ -35,7 +34,7 @@ ContinuedData::ContinuedData(std::vector<std::string_view> parts, std::string cu
 }
 
 void ContinuedData::CutOff() const {
-  throw WorkbookError("geen geldige Excel-werkmap: " + cutOff_);
+  throw WorkbookError(cutOff_);
 }
 
 void ContinuedData::SkipFinishedParts() {

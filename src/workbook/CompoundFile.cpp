@@ -8,7 +8,6 @@
 namespace vexo::workbook {
 namespace {
 
-constexpr std::string_view kSignature = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 constexpr size_t kHeaderFields = 512;  // the header proper; 4096-byte-sector files pad it
 constexpr size_t kHeaderDifatEntries = 109;
 constexpr uint32_t kLastRegularSector = 0xFFFFFFFA;
@@ -23,7 +22,7 @@ constexpr size_t kMiniSectorSize = 64;
 constexpr uint64_t kMiniStreamCutoff = 4096;  // smaller streams live in the mini stream
 
 [[noreturn]] void Broken(const std::string& reason) {
-  throw WorkbookError("geen geldige Excel-werkmap: " + reason);
+  throw WorkbookError(reason);
 }
 
 size_t CeilDiv(uint64_t size, size_t unit) {
@@ -90,8 +89,7 @@ bool NameIs(std::string_view entry, std::string_view name) {
 }  // namespace
 
 CompoundFile::CompoundFile(std::string_view bytes) : bytes_(bytes) {
-  if (!bytes.starts_with(kSignature))
-    throw WorkbookError("geen Excel 97-2003-werkmap: het bestand is geen OLE-bestand");
+  if (!Recognises(bytes)) Broken("het bestand is geen OLE-bestand");
   if (bytes.size() < kHeaderFields) Broken("het bestand is korter dan de kop van een OLE-bestand");
   const uint16_t sectorShift = U16At(bytes, 30);
   if (sectorShift != 9 && sectorShift != 12) Broken("de sectorgrootte is geen 512 of 4096 bytes");

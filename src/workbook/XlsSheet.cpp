@@ -49,11 +49,16 @@ constexpr uint8_t kFormulaBoolean = 1;
 constexpr uint8_t kFormulaError = 2;
 
 [[noreturn]] void Broken(const std::string& reason) {
-  throw WorkbookError("geen geldige Excel-werkmap: " + reason);
+  throw WorkbookError(reason);
+}
+
+// A file of another kind, or of a version this reader does not read.
+[[noreturn]] void NotXls(const std::string& reason) {
+  throw WorkbookRefusal("geen Excel 97-2003-werkmap: " + reason);
 }
 
 [[noreturn]] void OldExcelFormat() {
-  throw WorkbookError(
+  throw WorkbookRefusal(
       "geen Excel 97-2003-werkmap maar een werkmap in het oude formaat van Excel 5.0/95, dat niet "
       "gelezen wordt: sla ze op als Excel-werkmap (.xlsx) of als Excel 97-2003-werkmap (.xls)");
 }
@@ -71,8 +76,7 @@ void CheckBof(const std::optional<BiffRecord>& record, uint16_t substream,
     Broken(where + " begint niet met een BOF-record");
   const uint16_t version = U16At(record->data, 0);
   if (version == kBiff5) OldExcelFormat();
-  if (version != kBiff8)
-    throw WorkbookError("geen Excel 97-2003-werkmap: onbekende BIFF-versie " + Hex(version));
+  if (version != kBiff8) NotXls("onbekende BIFF-versie " + Hex(version));
   if (U16At(record->data, 2) != substream)
     Broken(where + " is van een andere soort (" + Hex(U16At(record->data, 2)) + ")");
 }
@@ -98,7 +102,7 @@ Globals ReadGlobals(std::string_view stream, size_t fileSize, TextPool& pool) {
   while (const std::optional<BiffRecord> record = records.Next()) {
     switch (record->type) {
       case kFilePass:
-        throw WorkbookError(
+        throw WorkbookRefusal(
             "de werkmap is met een wachtwoord beveiligd: sla ze zonder wachtwoord op");
       case kBoundSheet:
         if (record->data.size() < 6) Broken("een BOUNDSHEET-record is te kort");
@@ -112,12 +116,12 @@ Globals ReadGlobals(std::string_view stream, size_t fileSize, TextPool& pool) {
                              "ze aankondigt");
           sharedStrings = ReadSharedStrings(
               data, pool, limits::CellBudget(fileSize),
-              "geen geldige Excel-werkmap: de gedeelde tekstenlijst (SST) houdt meer teksten dan "
-              "bij de grootte van het bestand past");
+              "de gedeelde tekstenlijst (SST) houdt meer teksten dan bij de grootte van het "
+              "bestand past");
         }
         break;
       case kEof:
-        if (!firstWorksheet) throw WorkbookError("de werkmap bevat geen werkblad");
+        if (!firstWorksheet) throw WorkbookRefusal("de werkmap bevat geen werkblad");
         return {*firstWorksheet,
                 sharedStrings ? std::move(*sharedStrings) : std::vector<TextRef>{}};
       default:
@@ -278,27 +282,28 @@ class CellReader {
 }  // namespace
 
 void ReadXlsSheet(std::string_view bytes, const SheetRowHandler& onRow) {
-  const CompoundFile file(bytes);
-  std::optional<std::string> stream = file.ReadStream("Workbook");
-  if (!stream) {
-    if (file.HasStream("Book")) OldExcelFormat();
-    throw WorkbookError("geen Excel 97-2003-werkmap: de stroom 'Workbook' ontbreekt");
-  }
-  TextPool pool;
-  const Globals globals = ReadGlobals(*stream, bytes.size(), pool);
-  if (globals.firstWorksheet >= stream->size())
-    Broken("het eerste werkblad ligt buiten de werkmap");
-  BiffRecords records(*stream, globals.firstWorksheet);
-  CheckBof(records.Next(), kWorksheetSubstream, "het eerste werkblad");
-  CellStore cells({bytes.size(),
-                   "geen geldige Excel-werkmap: het blad houdt meer cellen dan bij de grootte van "
-                   "het bestand past",
-                   limits::kMaxXlsTextPerFileByte * bytes.size(),
-                   "geen geldige Excel-werkmap: de cellen herhalen samen meer tekst dan bij de "
-                   "grootte van het bestand past"});
-  CellReader(globals.sharedStrings, pool, cells).Read(records);
-  stream.reset();  // what the rows need is in the pool and the cells now
-  cells.HandOnRows(pool.Texts(), onRow);
+  if (!CompoundFile::Recognises(bytes)) NotXls("het bestand is geen OLE-bestand");
+  ReadWorkbook("", [&] {
+    const CompoundFile file(bytes);
+    std::optional<std::string> stream = file.ReadStream("Workbook");
+    if (!stream) {
+      if (file.HasStream("Book")) OldExcelFormat();
+      NotXls("de stroom 'Workbook' ontbreekt");
+    }
+    TextPool pool;
+    const Globals globals = ReadGlobals(*stream, bytes.size(), pool);
+    if (globals.firstWorksheet >= stream->size())
+      Broken("het eerste werkblad ligt buiten de werkmap");
+    BiffRecords records(*stream, globals.firstWorksheet);
+    CheckBof(records.Next(), kWorksheetSubstream, "het eerste werkblad");
+    CellStore cells(
+        {bytes.size(), "het blad houdt meer cellen dan bij de grootte van het bestand past",
+         limits::kMaxXlsTextPerFileByte * bytes.size(),
+         "de cellen herhalen samen meer tekst dan bij de grootte van het bestand past"});
+    CellReader(globals.sharedStrings, pool, cells).Read(records);
+    stream.reset();  // what the rows need is in the pool and the cells now
+    cells.HandOnRows(pool.Texts(), onRow);
+  });
 }
 
 Sheet ReadXlsSheet(std::string_view bytes) {

@@ -21,6 +21,8 @@ namespace {
 using namespace test;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
 
 Sheet Read(const std::string& stream, const CompoundOptions& options = {}) {
   return ReadXlsSheet(XlsFile(stream, options));
@@ -217,18 +219,30 @@ TEST(XlsSheet, ReadsAMillionRecordsInOnePass) {
 
 // --- Other formats and broken workbooks -----------------------------------
 
+// Files refused for what they are, not for a fault: the message says so, and
+// not that the workbook is broken.
 TEST(XlsSheet, SaysWhyOtherFilesAreNotRead) {
   const std::string biff5 = Bof(0x0005, 0x0500) + Eof();
-  EXPECT_THAT(Refusal(WriteCompoundFile({{"Book", biff5}}).bytes), HasSubstr("Excel 5.0/95"));
-  EXPECT_THAT(Refusal(XlsFile(biff5)), HasSubstr("Excel 5.0/95"));
-  EXPECT_THAT(Refusal(XlsFile(Bof(0x0005, 0x0400) + Eof())), HasSubstr("BIFF-versie 0x0400"));
-  EXPECT_THAT(Refusal(WriteCompoundFile({{"Document", "tekst"}}).bytes),
-              HasSubstr("geen Excel 97-2003-werkmap: de stroom 'Workbook' ontbreekt"));
-  EXPECT_THAT(Refusal("postcode;plaats\n1000;Brussel\n"), HasSubstr("geen OLE-bestand"));
-  EXPECT_THAT(Refusal(XlsFile(WorkbookStream(Record(0x002F, std::string(54, '\0')), ""))),
-              HasSubstr("wachtwoord"));
-  EXPECT_THAT(Refusal(XlsFile(WorkbookStream("", {SheetPart{"", 2, 0x0020}}))),
-              HasSubstr("geen werkblad"));
+  const struct {
+    std::string file;
+    const char* reason;
+  } cases[] = {
+      {WriteCompoundFile({{"Book", biff5}}).bytes, "Excel 5.0/95"},
+      {XlsFile(biff5), "Excel 5.0/95"},
+      {XlsFile(Bof(0x0005, 0x0400) + Eof()),
+       "geen Excel 97-2003-werkmap: onbekende BIFF-versie 0x0400"},
+      {WriteCompoundFile({{"Document", "tekst"}}).bytes,
+       "geen Excel 97-2003-werkmap: de stroom 'Workbook' ontbreekt"},
+      {"postcode;plaats\n1000;Brussel\n",
+       "geen Excel 97-2003-werkmap: het bestand is geen OLE-bestand"},
+      {XlsFile(WorkbookStream(Record(0x002F, std::string(54, '\0')), "")), "wachtwoord"},
+      {XlsFile(WorkbookStream("", {SheetPart{"", 2, 0x0020}})), "de werkmap bevat geen werkblad"},
+  };
+  for (const auto& c : cases) {
+    const std::string refusal = Refusal(c.file);
+    EXPECT_THAT(refusal, HasSubstr(c.reason));
+    EXPECT_THAT(refusal, Not(HasSubstr("geldige"))) << c.reason;
+  }
 }
 
 struct BrokenCase {
@@ -244,7 +258,9 @@ std::ostream& operator<<(std::ostream& out, const BrokenCase& broken) {
 class BrokenWorkbook : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenWorkbook, IsRefusedWithTheReason) {
-  EXPECT_THAT(Refusal(XlsFile(GetParam().stream)), HasSubstr(GetParam().reason));
+  const std::string refusal = Refusal(XlsFile(GetParam().stream));
+  EXPECT_THAT(refusal, StartsWith("geen geldige Excel-werkmap: "));
+  EXPECT_THAT(refusal, HasSubstr(GetParam().reason));
 }
 
 std::string WithoutTail(std::string stream, size_t bytes) {
