@@ -68,13 +68,16 @@ constexpr size_t InflatedBudget(size_t fileSize) {
 inline constexpr size_t kMaxXmlDepth = 64;
 inline constexpr size_t kMaxXmlAttributes = 256;
 
-// Workbooks: the text that the cells of a sheet show, all together, for each
-// byte of the file: 16 characters for .xlsx (or a floor for small files) and
-// 4 for .xls. bpost's list holds about 1.5 characters per byte as .xlsx and
-// 0.28 as .xls; a sheet far past that repeats long shared strings to make a
-// small file cost time.
-inline constexpr size_t kMaxTextPerFileByte = 16;
+// Workbooks: the text that the cells of a sheet show, all together: this many
+// characters for each byte of the file, or kMinTextBudget for a small file.
+// bpost's list holds about 1.5 characters per byte as .xlsx and 0.28 as .xls;
+// a sheet far past that repeats long shared strings to make a small file cost
+// time.
+inline constexpr size_t kMaxTextPerFileByte = 4;
 inline constexpr size_t kMinTextBudget = 1u << 20;
-inline constexpr size_t kMaxXlsTextPerFileByte = 4;
+constexpr size_t TextBudget(size_t fileSize) {
+  return kMaxTextPerFileByte * fileSize > kMinTextBudget ? kMaxTextPerFileByte * fileSize
+                                                         : kMinTextBudget;
+}
 
 }  // namespace vexo::limits

@@ -1,16 +1,13 @@
 #include "workbook/Worksheet.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "data/InputLimits.h"
 #include "data/Utf8.h"
 #include "workbook/CellReference.h"
-#include "workbook/CellStore.h"
 #include "workbook/Excerpt.h"
 #include "workbook/StringItem.h"
 #include "workbook/XmlReader.h"
@@ -66,11 +63,9 @@ class WorksheetReader {
       : reader_(document, partName),
         partName_(partName),
         strings_(strings),
-        maxText_(std::max(limits::kMinTextBudget, limits::kMaxTextPerFileByte * fileSize)),
-        cells_({fileSize, "het werkblad heeft meer cellen dan bij de grootte van het bestand past",
-                maxText_, TooMuchText()}) {}
+        cells_(fileSize, strings.Texts()) {}
 
-  CellStore Read() {
+  SheetBuilder Read() {
     for (XmlReader::Token token = reader_.Next(); token != XmlReader::Token::End;
          token = reader_.Next()) {
       if (token != XmlReader::Token::StartElement) continue;
@@ -172,13 +167,8 @@ class WorksheetReader {
         Skip();  // <f>: the value of the last calculation is in <v>
       }
     }
-    if (column >= limits::kKeptColumns) return;
+    if (!SheetBuilder::Keeps(column)) return;
     PutCell(*type, value, inlineText, column);
-  }
-
-  static std::string TooMuchText() {
-    return "het werkblad heeft meer dan " + std::to_string(limits::kMaxTextPerFileByte) +
-           " tekens tekst per byte van het bestand";
   }
 
   void PutCell(CellType type, std::string_view value, const std::optional<std::string>& inlineText,
@@ -186,15 +176,15 @@ class WorksheetReader {
     const std::string_view trimmed = TrimBlanks(value);
     switch (type) {
       case CellType::Number: {
-        if (trimmed.empty()) return;
+        if (trimmed.empty()) return cells_.PutEmpty(row_, column);
         const std::optional<double> number = ParseNumber(trimmed);
         if (!number)
           Fail("heeft in cel " + CellName(column, row_) + " geen geldig getal: '" +
                Excerpt(trimmed) + "'");
-        return cells_.Put(row_, column, Cell::Kind::Number, *number);
+        return cells_.PutNumber(row_, column, *number);
       }
       case CellType::SharedString: {
-        if (trimmed.empty()) return;
+        if (trimmed.empty()) return cells_.PutEmpty(row_, column);
         const std::optional<size_t> index = ParseIndex(trimmed);
         if (!index || *index >= strings_.Count())
           Fail("verwijst in cel " + CellName(column, row_) + " naar gedeelde tekst '" +
@@ -213,30 +203,22 @@ class WorksheetReader {
       case CellType::Date:
         return PutText(value, std::nullopt, column);
       case CellType::Boolean:
-        if (trimmed.empty()) return;
-        if (trimmed == "0" || trimmed == "false")
-          return cells_.Put(row_, column, Cell::Kind::Boolean, 0);
-        if (trimmed == "1" || trimmed == "true")
-          return cells_.Put(row_, column, Cell::Kind::Boolean, 1);
+        if (trimmed.empty()) return cells_.PutEmpty(row_, column);
+        if (trimmed == "0" || trimmed == "false") return cells_.PutBoolean(row_, column, false);
+        if (trimmed == "1" || trimmed == "true") return cells_.PutBoolean(row_, column, true);
         Fail("heeft in cel " + CellName(column, row_) + " geen geldige waarheidswaarde: '" +
              Excerpt(trimmed) + "'");
       case CellType::Error:
         break;
     }
-    cells_.Put(row_, column, Cell::Kind::Error);
+    cells_.PutError(row_, column);
   }
 
-  // A text cell: shared string number `shared`, or text the store keeps. The
-  // text is counted in bytes as the cells are read, so that no cell costs
-  // time once the sheet shows more than its file allows.
+  // A text cell: shared string number `shared`, or text the builder keeps.
   void PutText(std::string_view utf8, std::optional<size_t> shared, uint32_t column) {
-    if (utf8.empty()) return;
-    textSize_ += utf8.size();
-    if (textSize_ > maxText_) throw WorkbookError(TooMuchText());
     if (shared ? !strings_.IsUtf8(*shared) : !IsUtf8(utf8))
       Fail("heeft in cel " + CellName(column, row_) + " tekst die geen geldige UTF-8 is");
-    cells_.Put(row_, column, Cell::Kind::Text, 0,
-               shared ? strings_.Ref(*shared) : cells_.Keep(utf8));
+    cells_.PutText(row_, column, shared ? strings_.Ref(*shared) : cells_.Keep(utf8));
   }
 
   [[noreturn]] void Fail(const std::string& reason) const {
@@ -246,17 +228,15 @@ class WorksheetReader {
   XmlReader reader_;
   std::string_view partName_;
   const SharedStrings& strings_;
-  const size_t maxText_;
   int32_t row_ = 0;          // of the current row, or of the last one
   uint32_t nextColumn_ = 0;  // of a cell without a reference
-  CellStore cells_;
-  size_t textSize_ = 0;  // bytes
+  SheetBuilder cells_;
 };
 
 }  // namespace
 
-CellStore ReadWorksheet(std::string_view document, std::string_view partName,
-                        const SharedStrings& strings, size_t fileSize) {
+SheetBuilder ReadWorksheet(std::string_view document, std::string_view partName,
+                           const SharedStrings& strings, size_t fileSize) {
   return WorksheetReader(document, partName, strings, fileSize).Read();
 }
 

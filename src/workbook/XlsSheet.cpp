@@ -7,8 +7,8 @@
 #include "data/InputLimits.h"
 #include "workbook/BiffRecords.h"
 #include "workbook/BiffStrings.h"
-#include "workbook/CellStore.h"
 #include "workbook/CompoundFile.h"
+#include "workbook/SheetBuilder.h"
 #include "workbook/XlsBytes.h"
 
 namespace vexo::workbook {
@@ -134,7 +134,7 @@ Globals ReadGlobals(std::string_view stream, size_t fileSize, TextPool& pool) {
 // The cell records of a worksheet substream, up to its EOF.
 class CellReader {
  public:
-  CellReader(const std::vector<TextRef>& sharedStrings, TextPool& pool, CellStore& cells)
+  CellReader(const std::vector<TextRef>& sharedStrings, TextPool& pool, SheetBuilder& cells)
       : sharedStrings_(sharedStrings), pool_(pool), cells_(cells) {}
 
   void Read(BiffRecords& records) {
@@ -145,7 +145,7 @@ class CellReader {
           ContinuedData data(records.WithContinues(*record),
                              "de tekst van een formule loopt voorbij het einde van haar record");
           const TextRef text = ReadUnicodeString(data, pool_);
-          cells_.Put(stringRow_ + 1, stringColumn_, Cell::Kind::Text, 0, text);
+          cells_.PutText(stringRow_ + 1, stringColumn_, text);
           awaitingString_ = false;
           continue;
         }
@@ -179,7 +179,7 @@ class CellReader {
           Broken("een cel toont gedeelde tekst nummer " + std::to_string(index) +
                  ", maar de gedeelde tekstenlijst telt er " +
                  std::to_string(sharedStrings_.size()));
-        Put(data, Cell::Kind::Text, 0, sharedStrings_[index]);
+        cells_.PutText(Row(data), Column(data), sharedStrings_[index]);
         break;
       }
       case kLabel:
@@ -187,37 +187,35 @@ class CellReader {
         Need(record, 6);
         ContinuedData text({data.substr(6)},
                            "de tekst van een cel loopt voorbij het einde van haar record");
-        Put(data, Cell::Kind::Text, 0, ReadUnicodeString(text, pool_));
+        cells_.PutText(Row(data), Column(data), ReadUnicodeString(text, pool_));
         break;
       }
       case kNumber:
         Need(record, 14);
-        Put(data, Cell::Kind::Number, std::bit_cast<double>(U64At(data, 6)));
+        cells_.PutNumber(Row(data), Column(data), std::bit_cast<double>(U64At(data, 6)));
         break;
       case kRk:
         Need(record, 10);
-        Put(data, Cell::Kind::Number, RkValue(U32At(data, 6)));
+        cells_.PutNumber(Row(data), Column(data), RkValue(U32At(data, 6)));
         break;
       case kMulRk:
         ReadMultiple(record, 6, [&](size_t column, size_t at) {
-          cells_.Put(U16At(data, 0) + 1, column, Cell::Kind::Number, RkValue(U32At(data, at + 2)));
+          cells_.PutNumber(Row(data), column, RkValue(U32At(data, at + 2)));
         });
         break;
       case kBoolErr:
         Need(record, 8);
         if (ByteAt(data, 7) != 0)
-          Put(data, Cell::Kind::Error);
+          cells_.PutError(Row(data), Column(data));
         else
-          Put(data, Cell::Kind::Boolean, ByteAt(data, 6) != 0 ? 1 : 0);
+          cells_.PutBoolean(Row(data), Column(data), ByteAt(data, 6) != 0);
         break;
       case kBlank:
         Need(record, 6);
-        Put(data, Cell::Kind::Empty);
+        cells_.PutEmpty(Row(data), Column(data));
         break;
       case kMulBlank:
-        ReadMultiple(record, 2, [&](size_t column, size_t) {
-          cells_.Put(U16At(data, 0) + 1, column, Cell::Kind::Empty);
-        });
+        ReadMultiple(record, 2, [&](size_t column, size_t) { cells_.PutEmpty(Row(data), column); });
         break;
       case kFormula:
         Need(record, 14);
@@ -228,10 +226,10 @@ class CellReader {
     }
   }
 
-  void Put(std::string_view data, Cell::Kind kind, double number = 0, TextRef text = {}) {
-    // Rows count from 0 in the file, from 1 on the screen.
-    cells_.Put(U16At(data, 0) + 1, U16At(data, 2), kind, number, text);
-  }
+  // The place of a cell record's cell. Rows count from 0 in the file, from 1
+  // on the screen.
+  static int32_t Row(std::string_view data) { return U16At(data, 0) + 1; }
+  static size_t Column(std::string_view data) { return U16At(data, 2); }
 
   // MULRK and MULBLANK: a row, the first column, one item of `itemSize` bytes
   // for each column in turn, the last column.
@@ -243,13 +241,13 @@ class CellReader {
         U16At(data, data.size() - 2) != U16At(data, 2) + items - 1)
       Broken("het record " + Hex(record.type) + " klopt niet met zijn kolommen");
     const size_t first = U16At(data, 2);
-    for (size_t item = 0; item < items && first + item < limits::kKeptColumns; ++item)
+    for (size_t item = 0; item < items && SheetBuilder::Keeps(first + item); ++item)
       putItem(first + item, 4 + item * itemSize);
   }
 
   void ReadFormula(std::string_view data) {
     if (U16At(data, 12) != 0xFFFF) {
-      Put(data, Cell::Kind::Number, std::bit_cast<double>(U64At(data, 6)));
+      cells_.PutNumber(Row(data), Column(data), std::bit_cast<double>(U64At(data, 6)));
       return;
     }
     switch (ByteAt(data, 6)) {
@@ -259,21 +257,21 @@ class CellReader {
         stringColumn_ = U16At(data, 2);
         break;
       case kFormulaBoolean:
-        Put(data, Cell::Kind::Boolean, ByteAt(data, 8) != 0 ? 1 : 0);
+        cells_.PutBoolean(Row(data), Column(data), ByteAt(data, 8) != 0);
         break;
       case kFormulaError:
-        Put(data, Cell::Kind::Error);
+        cells_.PutError(Row(data), Column(data));
         break;
       default:
         // An empty string: the cell shows nothing, as a blank one does.
-        Put(data, Cell::Kind::Empty);
+        cells_.PutEmpty(Row(data), Column(data));
         break;
     }
   }
 
   const std::vector<TextRef>& sharedStrings_;
   TextPool& pool_;
-  CellStore& cells_;
+  SheetBuilder& cells_;
   bool awaitingString_ = false;
   uint16_t stringRow_ = 0;
   uint16_t stringColumn_ = 0;
@@ -296,13 +294,10 @@ void ReadXlsSheet(std::string_view bytes, const SheetRowHandler& onRow) {
       Broken("het eerste werkblad ligt buiten de werkmap");
     BiffRecords records(*stream, globals.firstWorksheet);
     CheckBof(records.Next(), kWorksheetSubstream, "het eerste werkblad");
-    CellStore cells(
-        {bytes.size(), "het blad houdt meer cellen dan bij de grootte van het bestand past",
-         limits::kMaxXlsTextPerFileByte * bytes.size(),
-         "de cellen herhalen samen meer tekst dan bij de grootte van het bestand past"});
+    SheetBuilder cells(bytes.size(), pool.Texts());
     CellReader(globals.sharedStrings, pool, cells).Read(records);
     stream.reset();  // what the rows need is in the pool and the cells now
-    cells.HandOnRows(pool.Texts(), onRow);
+    cells.HandOnRows(onRow);
   });
 }
 

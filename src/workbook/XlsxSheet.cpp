@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "data/InputLimits.h"
-#include "workbook/CellStore.h"
 #include "workbook/Excerpt.h"
 #include "workbook/PackageRelationships.h"
 #include "workbook/SharedStrings.h"
+#include "workbook/SheetBuilder.h"
 #include "workbook/Worksheet.h"
 #include "workbook/XmlReader.h"
 #include "workbook/ZipArchive.h"
@@ -87,8 +87,8 @@ void ReadXlsxSheet(std::string_view bytes, const SheetRowHandler& onRow) {
                                     limits::CellBudget(bytes.size()));
 
     // The part goes before the rows do.
-    CellStore cells = ReadWorksheet(ReadPart(zip, sheetPart), sheetPart, strings, bytes.size());
-    cells.HandOnRows(strings.Texts(), onRow);
+    SheetBuilder cells = ReadWorksheet(ReadPart(zip, sheetPart), sheetPart, strings, bytes.size());
+    cells.HandOnRows(onRow);
   });
 }
 
