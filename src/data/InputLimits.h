@@ -7,7 +7,9 @@
 // is read at most, in one place. Each limit refuses what cannot be a postcode
 // list before it costs much time or memory: bpost's workbooks are about
 // 300 KB, with some 2,800 rows of five columns. docs/data-files.md lists them
-// for users.
+// for users. The formats' own bounds (a sheet's 16,384 columns and 1,048,576
+// rows, a ZIP comment's 65,535 bytes) are no such choice: each stays with the
+// reader of its format.
 namespace vexo::limits {
 
 // Any input: a larger file is refused from its size alone, before a byte of it
@@ -66,13 +68,16 @@ constexpr size_t InflatedBudget(size_t fileSize) {
 inline constexpr size_t kMaxXmlDepth = 64;
 inline constexpr size_t kMaxXmlAttributes = 256;
 
-// Workbooks: the text that the cells of a sheet show, all together, for each
-// byte of the file: 16 characters for .xlsx (or a floor for small files) and
-// 4 for .xls. bpost's list holds about 1.5 characters per byte as .xlsx and
-// 0.28 as .xls; a sheet far past that repeats long shared strings to make a
-// small file cost time.
-inline constexpr size_t kMaxTextPerFileByte = 16;
+// Workbooks: the text that the cells of a sheet show, all together: this many
+// characters for each byte of the file, or kMinTextBudget for a small file.
+// bpost's list holds about 1.5 characters per byte as .xlsx and 0.28 as .xls;
+// a sheet far past that repeats long shared strings to make a small file cost
+// time.
+inline constexpr size_t kMaxTextPerFileByte = 4;
 inline constexpr size_t kMinTextBudget = 1u << 20;
-inline constexpr size_t kMaxXlsTextPerFileByte = 4;
+constexpr size_t TextBudget(size_t fileSize) {
+  return kMaxTextPerFileByte * fileSize > kMinTextBudget ? kMaxTextPerFileByte * fileSize
+                                                         : kMinTextBudget;
+}
 
 }  // namespace vexo::limits

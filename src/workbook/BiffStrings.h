@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "workbook/BiffRecords.h"
-#include "workbook/CellStore.h"
+#include "workbook/SheetBuilder.h"
 
 // The strings of a BIFF8 workbook: UTF-16 text, stored either as it is or
 // "compressed" to one byte a character when every character is below U+0100.
@@ -19,7 +19,7 @@ class TextPool {
   // Appends the characters of UTF-16 `units`; a surrogate without its other
   // half becomes U+FFFD.
   TextRef Add(std::u16string_view units);
-  std::string_view Texts() const { return chars_; }
+  const std::string& Texts() const { return chars_; }
 
  private:
   std::string chars_;

@@ -21,6 +21,9 @@ class CompoundFile {
   // `bytes` must outlive the object.
   explicit CompoundFile(std::string_view bytes);
 
+  // Whether `bytes` start with a compound file's signature.
+  static bool Recognises(std::string_view bytes) { return bytes.starts_with(kSignature); }
+
   // Whether the root storage holds a stream called `name` (ASCII, compared
   // without regard to case as the format does).
   bool HasStream(std::string_view name) const { return FindInRoot(name).has_value(); }
@@ -30,8 +33,14 @@ class CompoundFile {
   std::optional<std::string> ReadStream(std::string_view name) const;
 
  private:
-  std::string_view Entry(size_t index) const;
+  static constexpr std::string_view kSignature = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+
+  struct Header;
+  struct Entry;
+
+  Entry EntryAt(size_t index) const;
   std::optional<size_t> FindInRoot(std::string_view name) const;
+  std::string_view FileSectors() const;
   std::string_view WholeSector(uint32_t sector, const std::string& what) const;
   std::string ReadSectors(uint32_t first, uint64_t size, const std::string& what) const;
   std::string ReadWholeChain(uint32_t first, const std::string& what) const;

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "workbook/CellStore.h"
+#include "workbook/SheetBuilder.h"
 
 // The shared string table of a workbook (xl/sharedStrings.xml): the texts that
 // cells of type "s" refer to by their index.
@@ -27,7 +27,7 @@ class SharedStrings {
   TextRef Ref(size_t index) const;
   // Whether that text is valid UTF-8 (found out once, when the table is read).
   bool IsUtf8(size_t index) const { return !notUtf8_[index]; }
-  std::string_view Texts() const { return texts_; }
+  const std::string& Texts() const { return texts_; }
 
  private:
   // One buffer for all texts: a table of many short strings costs no more

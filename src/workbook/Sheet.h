@@ -3,9 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "workbook/WorkbookError.h"
 
 // The cells of one worksheet, as the workbook readers hand them to the list
 // builder: what a spreadsheet shows in its first columns, row by row.
@@ -24,13 +25,6 @@ struct SheetRow {
   // Column A first, at most limits::kKeptColumns; trailing empty cells dropped.
   std::vector<Cell> cells;
   bool operator==(const SheetRow&) const = default;
-};
-
-// A workbook that cannot be read: `what()` says in Dutch what is wrong with it,
-// without the file's name (the caller adds that).
-class WorkbookError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
 };
 
 // Rows in ascending order of their number, only rows with at least one

@@ -1,16 +1,13 @@
 #include "workbook/Worksheet.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "data/InputLimits.h"
 #include "data/Utf8.h"
 #include "workbook/CellReference.h"
-#include "workbook/CellStore.h"
 #include "workbook/Excerpt.h"
 #include "workbook/StringItem.h"
 #include "workbook/XmlReader.h"
@@ -32,9 +29,8 @@ std::optional<CellType> ParseCellType(std::string_view type) {
 }
 
 std::string_view TrimBlanks(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  while (!text.empty() && XmlReader::IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && XmlReader::IsBlank(text.back())) text.remove_suffix(1);
   return text;
 }
 
@@ -66,11 +62,9 @@ class WorksheetReader {
       : reader_(document, partName),
         partName_(partName),
         strings_(strings),
-        maxText_(std::max(limits::kMinTextBudget, limits::kMaxTextPerFileByte * fileSize)),
-        cells_({fileSize, "het werkblad heeft meer cellen dan bij de grootte van het bestand past",
-                maxText_, TooMuchText()}) {}
+        cells_(fileSize, strings.Texts()) {}
 
-  CellStore Read() {
+  SheetBuilder Read() {
     for (XmlReader::Token token = reader_.Next(); token != XmlReader::Token::End;
          token = reader_.Next()) {
       if (token != XmlReader::Token::StartElement) continue;
@@ -83,44 +77,12 @@ class WorksheetReader {
   }
 
  private:
-  // Until the EndElement of the element just started: `read` for each child
-  // element named `name`, every other child skipped.
+  // Of the element just started: `read` for each child named `name`; the
+  // other children are passed over.
   void ReadChildren(void (WorksheetReader::*read)(), std::string_view name) {
     const size_t depth = reader_.Depth();
-    while (true) {
-      const XmlReader::Token token = reader_.Next();
-      if (token == XmlReader::Token::End) return;
-      if (token == XmlReader::Token::EndElement && reader_.Depth() < depth) return;
-      if (token == XmlReader::Token::StartElement) {
-        if (reader_.Depth() == depth + 1 && reader_.Name() == name) {
-          (this->*read)();
-        } else {
-          Skip();
-        }
-      }
-    }
-  }
-
-  // The rest of the element just started.
-  void Skip() {
-    const size_t depth = reader_.Depth();
-    while (true) {
-      const XmlReader::Token token = reader_.Next();
-      if (token == XmlReader::Token::End) return;
-      if (token == XmlReader::Token::EndElement && reader_.Depth() < depth) return;
-    }
-  }
-
-  // The text of the element just started, without that of elements inside it.
-  std::string ReadText() {
-    const size_t depth = reader_.Depth();
-    std::string text;
-    while (true) {
-      const XmlReader::Token token = reader_.Next();
-      if (token == XmlReader::Token::End) return text;
-      if (token == XmlReader::Token::EndElement && reader_.Depth() < depth) return text;
-      if (token == XmlReader::Token::Text && reader_.Depth() == depth) text += reader_.Text();
-    }
+    while (reader_.NextChildOf(depth))
+      if (reader_.Name() == name) (this->*read)();
   }
 
   void ReadRow() {
@@ -156,29 +118,19 @@ class WorksheetReader {
       Fail("heeft in cel " + CellName(column, row_) + " een onbekend celtype '" +
            Excerpt(typeName) + "'");
 
+    // <f> is passed over: the value of the last calculation is in <v>.
     std::string value;
     std::optional<std::string> inlineText;
     const size_t depth = reader_.Depth();
-    while (true) {
-      const XmlReader::Token token = reader_.Next();
-      if (token == XmlReader::Token::End) break;
-      if (token == XmlReader::Token::EndElement && reader_.Depth() < depth) break;
-      if (token != XmlReader::Token::StartElement) continue;
-      if (reader_.Depth() == depth + 1 && reader_.Name() == "v") {
-        value += ReadText();
-      } else if (reader_.Depth() == depth + 1 && reader_.Name() == "is") {
+    while (reader_.NextChildOf(depth)) {
+      if (reader_.Name() == "v") {
+        value += reader_.ReadText();
+      } else if (reader_.Name() == "is") {
         inlineText = ReadStringItem(reader_);
-      } else {
-        Skip();  // <f>: the value of the last calculation is in <v>
       }
     }
-    if (column >= limits::kKeptColumns) return;
+    if (!SheetBuilder::Keeps(column)) return;
     PutCell(*type, value, inlineText, column);
-  }
-
-  static std::string TooMuchText() {
-    return "het werkblad heeft meer dan " + std::to_string(limits::kMaxTextPerFileByte) +
-           " tekens tekst per byte van het bestand";
   }
 
   void PutCell(CellType type, std::string_view value, const std::optional<std::string>& inlineText,
@@ -186,15 +138,15 @@ class WorksheetReader {
     const std::string_view trimmed = TrimBlanks(value);
     switch (type) {
       case CellType::Number: {
-        if (trimmed.empty()) return;
+        if (trimmed.empty()) return cells_.PutEmpty(row_, column);
         const std::optional<double> number = ParseNumber(trimmed);
         if (!number)
           Fail("heeft in cel " + CellName(column, row_) + " geen geldig getal: '" +
                Excerpt(trimmed) + "'");
-        return cells_.Put(row_, column, Cell::Kind::Number, *number);
+        return cells_.PutNumber(row_, column, *number);
       }
       case CellType::SharedString: {
-        if (trimmed.empty()) return;
+        if (trimmed.empty()) return cells_.PutEmpty(row_, column);
         const std::optional<size_t> index = ParseIndex(trimmed);
         if (!index || *index >= strings_.Count())
           Fail("verwijst in cel " + CellName(column, row_) + " naar gedeelde tekst '" +
@@ -213,30 +165,22 @@ class WorksheetReader {
       case CellType::Date:
         return PutText(value, std::nullopt, column);
       case CellType::Boolean:
-        if (trimmed.empty()) return;
-        if (trimmed == "0" || trimmed == "false")
-          return cells_.Put(row_, column, Cell::Kind::Boolean, 0);
-        if (trimmed == "1" || trimmed == "true")
-          return cells_.Put(row_, column, Cell::Kind::Boolean, 1);
+        if (trimmed.empty()) return cells_.PutEmpty(row_, column);
+        if (trimmed == "0" || trimmed == "false") return cells_.PutBoolean(row_, column, false);
+        if (trimmed == "1" || trimmed == "true") return cells_.PutBoolean(row_, column, true);
         Fail("heeft in cel " + CellName(column, row_) + " geen geldige waarheidswaarde: '" +
              Excerpt(trimmed) + "'");
       case CellType::Error:
         break;
     }
-    cells_.Put(row_, column, Cell::Kind::Error);
+    cells_.PutError(row_, column);
   }
 
-  // A text cell: shared string number `shared`, or text the store keeps. The
-  // text is counted in bytes as the cells are read, so that no cell costs
-  // time once the sheet shows more than its file allows.
+  // A text cell: shared string number `shared`, or text the builder keeps.
   void PutText(std::string_view utf8, std::optional<size_t> shared, uint32_t column) {
-    if (utf8.empty()) return;
-    textSize_ += utf8.size();
-    if (textSize_ > maxText_) throw WorkbookError(TooMuchText());
     if (shared ? !strings_.IsUtf8(*shared) : !IsUtf8(utf8))
       Fail("heeft in cel " + CellName(column, row_) + " tekst die geen geldige UTF-8 is");
-    cells_.Put(row_, column, Cell::Kind::Text, 0,
-               shared ? strings_.Ref(*shared) : cells_.Keep(utf8));
+    cells_.PutText(row_, column, shared ? strings_.Ref(*shared) : cells_.Keep(utf8));
   }
 
   [[noreturn]] void Fail(const std::string& reason) const {
@@ -246,17 +190,15 @@ class WorksheetReader {
   XmlReader reader_;
   std::string_view partName_;
   const SharedStrings& strings_;
-  const size_t maxText_;
   int32_t row_ = 0;          // of the current row, or of the last one
   uint32_t nextColumn_ = 0;  // of a cell without a reference
-  CellStore cells_;
-  size_t textSize_ = 0;  // bytes
+  SheetBuilder cells_;
 };
 
 }  // namespace
 
-CellStore ReadWorksheet(std::string_view document, std::string_view partName,
-                        const SharedStrings& strings, size_t fileSize) {
+SheetBuilder ReadWorksheet(std::string_view document, std::string_view partName,
+                           const SharedStrings& strings, size_t fileSize) {
   return WorksheetReader(document, partName, strings, fileSize).Read();
 }
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "data/InputLimits.h"
-#include "workbook/CellStore.h"
 #include "workbook/Excerpt.h"
 #include "workbook/PackageRelationships.h"
 #include "workbook/SharedStrings.h"
+#include "workbook/SheetBuilder.h"
 #include "workbook/Worksheet.h"
 #include "workbook/XmlReader.h"
 #include "workbook/ZipArchive.h"
@@ -17,7 +17,6 @@
 namespace vexo::workbook {
 namespace {
 
-constexpr std::string_view kNotAWorkbook = "geen geldige Excel-werkmap (.xlsx): ";
 constexpr std::string_view kDefaultWorkbook = "xl/workbook.xml";
 
 std::string ReadPart(const ZipArchive& zip, const std::string& name) {
@@ -60,7 +59,7 @@ std::string FirstSheetId(std::string_view document, const std::string& partName)
 }  // namespace
 
 void ReadXlsxSheet(std::string_view bytes, const SheetRowHandler& onRow) {
-  try {
+  ReadWorkbook(" (.xlsx)", [&] {
     const ZipArchive zip(bytes);
     const std::string workbookPart = WorkbookPart(zip);
     const std::string sheetId = FirstSheetId(ReadPart(zip, workbookPart), workbookPart);
@@ -88,11 +87,9 @@ void ReadXlsxSheet(std::string_view bytes, const SheetRowHandler& onRow) {
                                     limits::CellBudget(bytes.size()));
 
     // The part goes before the rows do.
-    CellStore cells = ReadWorksheet(ReadPart(zip, sheetPart), sheetPart, strings, bytes.size());
-    cells.HandOnRows(strings.Texts(), onRow);
-  } catch (const WorkbookError& error) {
-    throw WorkbookError(std::string(kNotAWorkbook) + error.what());
-  }
+    SheetBuilder cells = ReadWorksheet(ReadPart(zip, sheetPart), sheetPart, strings, bytes.size());
+    cells.HandOnRows(onRow);
+  });
 }
 
 Sheet ReadXlsxSheet(std::string_view bytes) {

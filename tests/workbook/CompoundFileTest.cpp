@@ -8,6 +8,7 @@
 #include "XlsWriter.h"
 #include "workbook/CompoundFile.h"
 #include "workbook/Sheet.h"
+#include "workbook/XlsSheet.h"
 
 namespace vexo::workbook {
 namespace {
@@ -118,7 +119,14 @@ TEST_P(BrokenCompoundFile, IsRefusedWithTheReason) {
   try {
     CompoundFile file(image.bytes);
     file.ReadStream("Workbook");
-    FAIL() << "read without a complaint";
+    ADD_FAILURE() << "read without a complaint";
+  } catch (const WorkbookError& error) {
+    EXPECT_THAT(error.what(), HasSubstr(broken.reason));
+  }
+  // The workbook reader says the same, as a whole sentence about the file.
+  try {
+    ReadXlsSheet(image.bytes);
+    ADD_FAILURE() << "the reader read it without a complaint";
   } catch (const WorkbookError& error) {
     EXPECT_THAT(error.what(), HasSubstr(broken.reason));
     EXPECT_THAT(error.what(), ::testing::StartsWith("geen "));
@@ -233,7 +241,13 @@ INSTANTIATE_TEST_SUITE_P(
             "DifatEndsEarly",
             10000,
             [](CompoundImage& f) { f.Put32(f.SectorOffset(f.difatSectors[1]) + 508, kEndOfChain); },
-            "de DIFAT noemt minder FAT-sectoren",
+            "de sectorketen van de DIFAT is korter dan de kop opgeeft",
+            {.minFatSectors = 400}},
+        BrokenCase{
+            "DifatReachesAFreeSector",
+            10000,
+            [](CompoundImage& f) { f.Put32(f.SectorOffset(f.difatSectors[0]) + 508, kFreeSector); },
+            "de sectorketen van de DIFAT wijst naar een vrije of gereserveerde sector",
             {.minFatSectors = 400}},
         BrokenCase{"DifatLeavesTheFile",
                    10000,

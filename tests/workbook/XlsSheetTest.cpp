@@ -21,6 +21,8 @@ namespace {
 using namespace test;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
 
 Sheet Read(const std::string& stream, const CompoundOptions& options = {}) {
   return ReadXlsSheet(XlsFile(stream, options));
@@ -74,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"WideSharedString", LabelSst(0, 0, 1), Text(U"Ŀeuven")},
         CellCase{"Label", Label(0, 0, u"Liège"), Text(U"Liège")},
         CellCase{"WideLabel", Label(0, 0, u"Łódź", true), Text(U"Łódź")},
-        CellCase{"EmptyLabel", Label(0, 0, u""), Text(U"")},
+        CellCase{"EmptyLabel", Label(0, 0, u""), Empty()},
         CellCase{"RichString", RString(0, 0, u"Gent"), Text(U"Gent")},
         CellCase{"Number", test::Number(0, 0, 1000), Number(1000)},
         CellCase{"NegativeFraction", test::Number(0, 0, -0.125), Number(-0.125)},
@@ -105,17 +107,18 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"Blank", Blank(0, 0), Empty()}, CellCase{"MulBlank", MulBlank(0, 0, 1), Empty()},
         CellCase{"LaterRecordReplaces", test::Number(0, 0, 1) + Label(0, 0, u"later"),
                  Text(U"later")},
-        CellCase{"BlankReplaces", Label(0, 0, u"weg") + Blank(0, 0), Empty()}),
+        CellCase{"BlankLeavesTheValue", Label(0, 0, u"blijft") + Blank(0, 0), Text(U"blijft")}),
     [](const ::testing::TestParamInfo<CellCase>& testCase) { return testCase.param.name; });
 
 TEST(XlsSheet, PutsCellsInRowsAsTheSpreadsheetShowsThem) {
   const std::string records =
       test::Number(5, 0, 3) + Label(1, 2, u"b") + test::Number(1, 0, 1) +
-      Label(1, 0, u"x") +                                 // replaces the 1
-      Blank(3, 0) + MulBlank(3, 1, 4) +                   // a row of blanks only
-      test::Number(1, 9, 99) + test::Number(1, 7, 8) +    // J is beyond the kept columns
-      test::Number(5, 1, 2) + Blank(5, 1) +               // a trailing cell emptied
-      Rk(7, 3, RkInteger(1)) + FormulaSpecial(7, 3, 3) +  // the only cell emptied
+      Label(1, 0, u"x") +                                  // replaces the 1
+      Blank(3, 0) + MulBlank(3, 1, 4) +                    // a row of blanks only
+      test::Number(1, 9, 99) + test::Number(1, 7, 8) +     // J is beyond the kept columns
+      test::Number(5, 1, 2) + Blank(5, 1) + Blank(5, 4) +  // blanks after the last value
+      Rk(7, 3, RkInteger(1)) + FormulaSpecial(7, 3, 3) +   // an empty result over a value
+      Label(8, 0, u"") +                                   // a text of no characters
       MulRk(2, 6, {RkInteger(6), RkInteger(7), RkInteger(8), RkInteger(9)}) +
       test::Number(65535, 0, 1);
   EXPECT_THAT(
@@ -124,7 +127,8 @@ TEST(XlsSheet, PutsCellsInRowsAsTheSpreadsheetShowsThem) {
           SheetRow{
               2, {Text(U"x"), Empty(), Text(U"b"), Empty(), Empty(), Empty(), Empty(), Number(8)}},
           SheetRow{3, {Empty(), Empty(), Empty(), Empty(), Empty(), Empty(), Number(6), Number(7)}},
-          SheetRow{6, {Number(3)}}, SheetRow{65536, {Number(1)}}));
+          SheetRow{6, {Number(3), Number(2)}}, SheetRow{8, {Empty(), Empty(), Empty(), Number(1)}},
+          SheetRow{65536, {Number(1)}}));
 }
 
 TEST(XlsSheet, ReadsTextAsStored) {
@@ -217,18 +221,30 @@ TEST(XlsSheet, ReadsAMillionRecordsInOnePass) {
 
 // --- Other formats and broken workbooks -----------------------------------
 
+// Files refused for what they are, not for a fault: the message says so, and
+// not that the workbook is broken.
 TEST(XlsSheet, SaysWhyOtherFilesAreNotRead) {
   const std::string biff5 = Bof(0x0005, 0x0500) + Eof();
-  EXPECT_THAT(Refusal(WriteCompoundFile({{"Book", biff5}}).bytes), HasSubstr("Excel 5.0/95"));
-  EXPECT_THAT(Refusal(XlsFile(biff5)), HasSubstr("Excel 5.0/95"));
-  EXPECT_THAT(Refusal(XlsFile(Bof(0x0005, 0x0400) + Eof())), HasSubstr("BIFF-versie 0x0400"));
-  EXPECT_THAT(Refusal(WriteCompoundFile({{"Document", "tekst"}}).bytes),
-              HasSubstr("geen Excel 97-2003-werkmap: de stroom 'Workbook' ontbreekt"));
-  EXPECT_THAT(Refusal("postcode;plaats\n1000;Brussel\n"), HasSubstr("geen OLE-bestand"));
-  EXPECT_THAT(Refusal(XlsFile(WorkbookStream(Record(0x002F, std::string(54, '\0')), ""))),
-              HasSubstr("wachtwoord"));
-  EXPECT_THAT(Refusal(XlsFile(WorkbookStream("", {SheetPart{"", 2, 0x0020}}))),
-              HasSubstr("geen werkblad"));
+  const struct {
+    std::string file;
+    const char* reason;
+  } cases[] = {
+      {WriteCompoundFile({{"Book", biff5}}).bytes, "Excel 5.0/95"},
+      {XlsFile(biff5), "Excel 5.0/95"},
+      {XlsFile(Bof(0x0005, 0x0400) + Eof()),
+       "geen Excel 97-2003-werkmap: onbekende BIFF-versie 0x0400"},
+      {WriteCompoundFile({{"Document", "tekst"}}).bytes,
+       "geen Excel 97-2003-werkmap: de stroom 'Workbook' ontbreekt"},
+      {"postcode;plaats\n1000;Brussel\n",
+       "geen Excel 97-2003-werkmap: het bestand is geen OLE-bestand"},
+      {XlsFile(WorkbookStream(Record(0x002F, std::string(54, '\0')), "")), "wachtwoord"},
+      {XlsFile(WorkbookStream("", {SheetPart{"", 2, 0x0020}})), "de werkmap bevat geen werkblad"},
+  };
+  for (const auto& c : cases) {
+    const std::string refusal = Refusal(c.file);
+    EXPECT_THAT(refusal, HasSubstr(c.reason));
+    EXPECT_THAT(refusal, Not(HasSubstr("geldige"))) << c.reason;
+  }
 }
 
 struct BrokenCase {
@@ -244,7 +260,9 @@ std::ostream& operator<<(std::ostream& out, const BrokenCase& broken) {
 class BrokenWorkbook : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenWorkbook, IsRefusedWithTheReason) {
-  EXPECT_THAT(Refusal(XlsFile(GetParam().stream)), HasSubstr(GetParam().reason));
+  const std::string refusal = Refusal(XlsFile(GetParam().stream));
+  EXPECT_THAT(refusal, StartsWith("geen geldige Excel-werkmap: "));
+  EXPECT_THAT(refusal, HasSubstr(GetParam().reason));
 }
 
 std::string WithoutTail(std::string stream, size_t bytes) {
@@ -356,9 +374,10 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"MulBlankWithoutColumns", OneSheet(Record(0x00BE, U16(0) + U16(0) + U16(0))),
                    "het record 0x00BE klopt niet met zijn kolommen"},
         BrokenCase{"TextRepeatedBeyondTheFile", RepeatedText(),
-                   "de cellen herhalen samen meer tekst dan bij de grootte van het bestand past"},
+                   "de cellen van het werkblad tonen samen meer tekst dan bij de grootte van het "
+                   "bestand past"},
         BrokenCase{"CellsBeyondTheFile", CellsBeyondTheFile(),
-                   "het blad houdt meer cellen dan bij de grootte van het bestand past"},
+                   "het werkblad heeft meer cellen dan bij de grootte van het bestand past"},
         BrokenCase{"SharedStringsBeyondTheFile", SharedStringsBeyondTheFile(),
                    "de gedeelde tekstenlijst (SST) houdt meer teksten dan bij de grootte van het "
                    "bestand past"}),

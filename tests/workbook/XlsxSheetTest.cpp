@@ -336,7 +336,7 @@ TEST(XlsxSheet, RefusesNumbersThatAreNotNumbers) {
 }
 
 // A sheet holds no more cells than one per 16 bytes of its file (or 250,000),
-// and no more than 16 characters of text per byte (or 1 Mi characters):
+// and no more than 4 characters of text per byte (or 1 Mi characters):
 // memory in proportion to the file, however far its parts inflate and however
 // often a cell repeats a long shared string.
 TEST(XlsxSheet, RefusesSheetsFarLargerThanTheirFile) {
@@ -351,7 +351,8 @@ TEST(XlsxSheet, RefusesSheetsFarLargerThanTheirFile) {
   ASSERT_LT(small.size() * limits::kMaxTextPerFileByte, limits::kMinTextBudget);
   EXPECT_EQ(ReadXlsxSheet(small).size(), 10u) << "a million characters";
   EXPECT_THAT(ErrorReading(XlsxPackage(elevenRows, {longString}).Bytes()),
-              HasSubstr("het werkblad heeft meer dan 16 tekens tekst per byte van het bestand"));
+              HasSubstr("de cellen van het werkblad tonen samen meer tekst dan bij de grootte van "
+                        "het bestand past"));
 
   // One row more than the floor of cells holds, each cell a different number
   // (so that the part deflates within the expansion limit).
