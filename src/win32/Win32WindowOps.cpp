@@ -41,7 +41,7 @@ void AddListItems(HMENU menu, bool programListOffered) {
 }
 
 // The dialog's filters: each its label and its patterns, separated by ';',
-// each ending in a NUL, and one more NUL at the end.
+// each ending in a NUL; the string's own terminator is the NUL that ends them.
 std::wstring DialogFilters() {
   std::wstring filters;
   for (const design::FileFilter& filter : design::kListFileFilters) {
