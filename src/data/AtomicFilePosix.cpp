@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "data/AtomicFile.h"
+#include "data/File.h"
 #include "data/TempName.h"
 
 namespace vexo {
@@ -110,10 +111,6 @@ std::string OwnerName(uid_t owner) {
   return "uid " + std::to_string(owner);
 }
 
-std::string Joined(const std::string& directory, const std::string& name) {
-  return directory.empty() || directory.back() == '/' ? directory + name : directory + "/" + name;
-}
-
 // The names of a path, last first, so the next one is at the back.
 std::vector<std::string> ComponentsLastFirst(const std::string& path) {
   std::vector<std::string> names;
@@ -163,7 +160,7 @@ Fd OpenTrustedDirectory(const std::string& directory, const std::string& path) {
     const std::string name = std::move(pending.back());
     pending.pop_back();
     if (name == ".") continue;
-    shown = Joined(shown, name);
+    shown = PathIn(shown, name);
     struct stat info {};
     if (::fstatat(at.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
       Fail(path, "geen tijdelijk bestand maken in " + directory, errno);

@@ -76,9 +76,9 @@ bool IsVisibleOrdinaryFile(const std::string& path) {
 std::string UserDataFolder() {
   // An XDG_DATA_HOME that is not absolute is invalid and is ignored.
   const char* dataHome = std::getenv("XDG_DATA_HOME");
-  if (dataHome != nullptr && dataHome[0] == '/') return std::string(dataHome) + "/vexo";
+  if (dataHome != nullptr && dataHome[0] == '/') return PathIn(dataHome, "vexo");
   const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/share/vexo";
+  if (home != nullptr && home[0] == '/') return PathIn(home, ".local/share/vexo");
   return {};
 }
 

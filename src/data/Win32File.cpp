@@ -94,7 +94,7 @@ std::string UserDataFolder() {
     const DWORD length =
         GetEnvironmentVariableW(L"LOCALAPPDATA", folder.data(), static_cast<DWORD>(folder.size()));
     if (length == 0) return {};
-    if (length < folder.size()) return NarrowToUtf8(folder.data(), length) + "\\Vexo";
+    if (length < folder.size()) return PathIn(NarrowToUtf8(folder.data(), length), "Vexo");
     folder.resize(length);
   }
 }

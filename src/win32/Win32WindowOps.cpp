@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "data/File.h"
 #include "data/Utf16.h"
 #include "data/VexoError.h"
 #include "data/Win32Text.h"
@@ -40,7 +41,7 @@ void AddListItems(HMENU menu, bool programListOffered) {
 }
 
 // The dialog's filters: each its label and its patterns, separated by ';',
-// each ending in a NUL, and one more NUL at the end.
+// each ending in a NUL; the string's own terminator is the NUL that ends them.
 std::wstring DialogFilters() {
   std::wstring filters;
   for (const design::FileFilter& filter : design::kListFileFilters) {
@@ -448,9 +449,9 @@ std::vector<std::string> Win32WindowOps::ChooseListFiles() {
   if (parts.size() == 1) {
     paths.push_back(NarrowToUtf8(parts[0]));
   } else if (!parts.empty()) {
-    std::wstring folder = parts[0];
-    if (!folder.empty() && folder.back() != L'\\') folder.push_back(L'\\');
-    for (size_t i = 1; i < parts.size(); ++i) paths.push_back(NarrowToUtf8(folder + parts[i]));
+    const std::string folder = NarrowToUtf8(parts[0]);
+    for (size_t i = 1; i < parts.size(); ++i)
+      paths.push_back(PathIn(folder, NarrowToUtf8(parts[i])));
   }
   return paths;
 }

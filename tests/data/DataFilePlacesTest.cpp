@@ -1,9 +1,15 @@
 // Which list Vexo reads, and where a list the user loads goes: the rule that
 // the window and both tools share.
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/DataFilePlaces.h"
@@ -72,6 +78,61 @@ TEST(DataFilePlaces, ALoadedListGoesWhereTheListInUseSays) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.places.ForLoadedList(c.inUse, c.programFolderIsOwn), c.target) << c.what;
+}
+
+// The user's data folder as the system names it, whatever the variable ends
+// with; a name the system does not give is none.
+TEST(DataFilePlaces, TheUsersDataFolderFromTheEnvironment) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> environment;  // nullptr: unset
+    std::string folder;
+  };
+#ifdef _WIN32
+  const Case cases[] = {
+      {"LOCALAPPDATA", {{"LOCALAPPDATA", "C:\\Users\\An\\AppData\\Local"}},
+       "C:\\Users\\An\\AppData\\Local\\Vexo"},
+      {"ending in a separator", {{"LOCALAPPDATA", "D:\\"}}, "D:\\Vexo"},
+      {"none", {{"LOCALAPPDATA", nullptr}}, ""},
+  };
+  const auto set = [](const char* name, const char* value) {
+    SetEnvironmentVariableA(name, value);
+  };
+  const auto get = [](const char* name) -> std::optional<std::string> {
+    char value[4096];
+    const DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
+    if (length == 0 || length >= sizeof value) return std::nullopt;
+    return std::string(value, length);
+  };
+  const char* const names[] = {"LOCALAPPDATA"};
+#else
+  const Case cases[] = {
+      {"XDG_DATA_HOME", {{"XDG_DATA_HOME", "/x/data"}, {"HOME", "/home/an"}}, "/x/data/vexo"},
+      {"ending in a separator", {{"XDG_DATA_HOME", "/x/data/"}, {"HOME", "/home/an"}}, "/x/data/vexo"},
+      {"a relative XDG_DATA_HOME is ignored", {{"XDG_DATA_HOME", "data"}, {"HOME", "/home/an"}},
+       "/home/an/.local/share/vexo"},
+      {"HOME", {{"XDG_DATA_HOME", nullptr}, {"HOME", "/home/an/"}}, "/home/an/.local/share/vexo"},
+      {"none", {{"XDG_DATA_HOME", nullptr}, {"HOME", nullptr}}, ""},
+  };
+  const auto set = [](const char* name, const char* value) {
+    if (value != nullptr)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  };
+  const auto get = [](const char* name) -> std::optional<std::string> {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+  };
+  const char* const names[] = {"XDG_DATA_HOME", "HOME"};
+#endif
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+  for (const char* name : names) saved.emplace_back(name, get(name));
+  for (const Case& c : cases) {
+    for (const auto& [name, value] : c.environment) set(name, value);
+    EXPECT_EQ(UserDataFolder(), c.folder) << c.what;
+  }
+  for (const auto& [name, value] : saved) set(name, value ? value->c_str() : nullptr);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "ListSummary.h"
 #include "TerminalText.h"
 #include "builder/ListFileCheck.h"
+#include "data/DataFilePlaces.h"
 
 namespace {
 
@@ -96,13 +97,14 @@ int main(int argc, char** argv) {
       "vexo-mklst"};
   app.allow_windows_style_options(false);  // "/path" is a file, not an option
   vexo::tools::SpeakDutch(app, kSynopsis, VEXO_VERSION);
-  std::string output = "Vexo.lst";
+  std::string output = vexo::kListName;  // in the working folder
   std::string checkPath;
   bool sample = false;
   bool install = false;
   std::vector<std::string> inputs;
   auto* outputOption =
-      app.add_option("-o,--output", output, "Het bestand om te schrijven (standaard: Vexo.lst)")
+      app.add_option("-o,--output", output,
+                     std::string("Het bestand om te schrijven (standaard: ") + vexo::kListName + ")")
           ->type_name("BESTAND");
   auto* sampleOption =
       app.add_flag("--sample", sample, "Markeert het bestand als de meegeleverde voorbeeldlijst");
