@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "workbook/ByteCursor.h"
+
 // The records of a BIFF8 workbook stream ([MS-XLS]): each a 2-byte type, a
 // 2-byte size and that many bytes of data, and the CONTINUE records that carry
 // on a record too long for one.
@@ -33,8 +35,7 @@ class BiffRecords {
   std::vector<std::string_view> WithContinues(const BiffRecord& record);
 
  private:
-  std::string_view stream_;
-  size_t position_;
+  ByteCursor stream_;
 };
 
 // Data in parts (a record and its CONTINUE records) read as one run of bytes,
@@ -43,10 +44,11 @@ class BiffRecords {
 // the last part throws WorkbookError saying `cutOff`.
 class ContinuedData {
  public:
-  ContinuedData(std::vector<std::string_view> parts, std::string cutOff);
+  // `cutOff` must outlive the object.
+  ContinuedData(std::vector<std::string_view> parts, std::string_view cutOff);
 
   bool AtEnd();
-  uint8_t Byte();
+  uint8_t U8();
   uint16_t U16();
   uint32_t U32();
   void Skip(uint64_t count);
@@ -58,13 +60,12 @@ class ContinuedData {
 
  private:
   [[noreturn]] void CutOff() const;
-  size_t LeftInPart() const { return parts_[part_].size() - offset_; }
-  void SkipFinishedParts();
+  void NextPart();
 
   std::vector<std::string_view> parts_;
-  std::string cutOff_;
-  size_t part_ = 0;
-  size_t offset_ = 0;
+  std::string_view cutOff_;
+  size_t nextPart_ = 1;
+  ByteCursor part_;  // the part being read
 };
 
 }  // namespace vexo::workbook

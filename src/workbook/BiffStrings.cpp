@@ -22,7 +22,7 @@ TextRef TextPool::Add(std::u16string_view units) {
 
 TextRef ReadUnicodeString(ContinuedData& data, TextPool& pool) {
   const uint16_t length = data.U16();
-  const bool wide = (data.Byte() & kWide) != 0;
+  const bool wide = (data.U8() & kWide) != 0;
   std::u16string units;
   data.Characters(length, wide, units);
   return pool.Add(units);
@@ -37,7 +37,7 @@ std::vector<TextRef> ReadSharedStrings(ContinuedData& data, TextPool& pool, size
   while (strings.size() < count) {
     if (strings.size() == maxStrings) throw WorkbookError(tooMany);
     const uint16_t length = data.U16();
-    const uint8_t flags = data.Byte();
+    const uint8_t flags = data.U8();
     const uint16_t runs = flags & kRich ? data.U16() : 0;
     const uint32_t phoneticSize = flags & kPhonetic ? data.U32() : 0;
     units.clear();

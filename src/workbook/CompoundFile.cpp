@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "workbook/ByteCursor.h"
 #include "workbook/Sheet.h"
-#include "workbook/XlsBytes.h"
 
 namespace vexo::workbook {
 namespace {
 
-constexpr size_t kHeaderFields = 512;  // the header proper; 4096-byte-sector files pad it
+constexpr size_t kHeaderSize = 512;  // the header proper; 4096-byte-sector files pad it
 constexpr size_t kHeaderDifatEntries = 109;
 constexpr uint32_t kLastRegularSector = 0xFFFFFFFA;
 constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
@@ -66,61 +66,122 @@ std::vector<uint32_t> FollowChain(const SectorTable& table, uint32_t first,
   return chain;
 }
 
-void AppendEntries(std::string_view sector, std::vector<uint32_t>& table) {
-  for (size_t offset = 0; offset + 4 <= sector.size(); offset += 4)
-    table.push_back(U32At(sector, offset));
+void AppendEntries(std::string_view sectors, std::vector<uint32_t>& table) {
+  ByteCursor entries(sectors, "een sectortabel is afgebroken");
+  while (entries.Left() >= 4) table.push_back(entries.U32());
 }
 
 char AsciiLower(uint16_t unit) {
   return static_cast<char>(unit >= 'A' && unit <= 'Z' ? unit + ('a' - 'A') : unit);
 }
 
-// Whether a directory entry's name (UTF-16LE, its length in bytes counting the
-// terminating 0) is `name`, without regard to case.
-bool NameIs(std::string_view entry, std::string_view name) {
-  if (U16At(entry, 64) != 2 * (name.size() + 1)) return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    const uint16_t unit = U16At(entry, 2 * i);
-    if (unit >= 0x80 || AsciiLower(unit) != AsciiLower(static_cast<uint8_t>(name[i]))) return false;
-  }
-  return true;
-}
-
 }  // namespace
+
+// The header's fields, in the order the file lays them out.
+struct CompoundFile::Header {
+  uint16_t majorVersion = 0;
+  uint16_t sectorShift = 0;
+  uint16_t miniSectorShift = 0;
+  uint32_t fatSectors = 0;
+  uint32_t firstDirectorySector = 0;
+  uint32_t firstMiniFatSector = 0;
+  uint32_t firstDifatSector = 0;
+  std::vector<uint32_t> difat;  // the first FAT sectors' numbers
+
+  explicit Header(std::string_view file) {
+    ByteCursor header =
+        ByteCursor(file, "het bestand is korter dan de kop van een OLE-bestand").Take(kHeaderSize);
+    header.Skip(kSignature.size() + 16 + 2);  // the signature, a class id, the minor version
+    majorVersion = header.U16();
+    header.Skip(2);  // the byte order
+    sectorShift = header.U16();
+    miniSectorShift = header.U16();
+    header.Skip(6 + 4);  // reserved, the count of directory sectors
+    fatSectors = header.U32();
+    firstDirectorySector = header.U32();
+    header.Skip(4 + 4);  // a transaction signature, the mini stream cutoff
+    firstMiniFatSector = header.U32();
+    header.Skip(4);  // the count of mini FAT sectors
+    firstDifatSector = header.U32();
+    header.Skip(4);  // the count of DIFAT sectors
+    difat.resize(kHeaderDifatEntries);
+    for (uint32_t& sector : difat) sector = header.U32();
+  }
+};
+
+// A directory entry's fields, in the order the file lays them out.
+struct CompoundFile::Entry {
+  std::string_view name;  // UTF-16LE
+  uint16_t nameSize = 0;  // in bytes, counting the terminating 0
+  uint8_t type = 0;
+  uint32_t leftSibling = 0;
+  uint32_t rightSibling = 0;
+  uint32_t child = 0;
+  uint32_t firstSector = 0;
+  uint64_t size = 0;
+
+  Entry(std::string_view bytes, bool wideSizes) {
+    ByteCursor entry(bytes, "de inhoudsopgave is afgebroken");
+    name = entry.Bytes(64);
+    nameSize = entry.U16();
+    type = entry.U8();
+    entry.Skip(1);  // its colour in the tree
+    leftSibling = entry.U32();
+    rightSibling = entry.U32();
+    child = entry.U32();
+    entry.Skip(16 + 4 + 8 + 8);  // a class id, state bits, the times of creation and change
+    firstSector = entry.U32();
+    // 512-byte-sector files give sizes in 32 bits; old writers left garbage in
+    // the upper half of the field.
+    size = wideSizes ? entry.U64() : entry.U32();
+  }
+
+  // Whether the entry's name is `ascii`, without regard to case.
+  bool NameIs(std::string_view ascii) const {
+    if (nameSize != 2 * (ascii.size() + 1) || nameSize > name.size()) return false;
+    ByteCursor units(name, "de naam van een ingang is afgebroken");
+    for (const char c : ascii) {
+      const uint16_t unit = units.U16();
+      if (unit >= 0x80 || AsciiLower(unit) != AsciiLower(static_cast<uint8_t>(c))) return false;
+    }
+    return true;
+  }
+};
 
 CompoundFile::CompoundFile(std::string_view bytes) : bytes_(bytes) {
   if (!Recognises(bytes)) Broken("het bestand is geen OLE-bestand");
-  if (bytes.size() < kHeaderFields) Broken("het bestand is korter dan de kop van een OLE-bestand");
-  const uint16_t sectorShift = U16At(bytes, 30);
-  if (sectorShift != 9 && sectorShift != 12) Broken("de sectorgrootte is geen 512 of 4096 bytes");
-  if (U16At(bytes, 32) != 6) Broken("de minisectorgrootte is geen 64 bytes");
-  sectorSize_ = size_t{1} << sectorShift;
+  const Header header(bytes);
+  if (header.sectorShift != 9 && header.sectorShift != 12)
+    Broken("de sectorgrootte is geen 512 of 4096 bytes");
+  if (header.miniSectorShift != 6) Broken("de minisectorgrootte is geen 64 bytes");
+  sectorSize_ = size_t{1} << header.sectorShift;
   // The header fills sector -1: sector n starts at (n + 1) * sectorSize_.
   sectorCount_ = bytes.size() > sectorSize_ ? CeilDiv(bytes.size() - sectorSize_, sectorSize_) : 0;
-  wideSizes_ = U16At(bytes, 26) >= 4;
-  firstMiniFatSector_ = U32At(bytes, 60);
+  wideSizes_ = header.majorVersion >= 4;
+  firstMiniFatSector_ = header.firstMiniFatSector;
 
   // The FAT's sectors: the first 109 listed in the header, the rest in the
   // chain of DIFAT sectors, each ending with the next one's number.
-  const uint32_t fatSectorCount = U32At(bytes, 44);
+  const uint32_t fatSectorCount = header.fatSectors;
   if (fatSectorCount > sectorCount_)
     Broken("de kop telt meer FAT-sectoren (" + std::to_string(fatSectorCount) +
            ") dan het bestand sectoren heeft");
-  std::vector<uint32_t> fatSectors;
+  std::vector<uint32_t> fatSectors = header.difat;
+  fatSectors.resize(std::min<size_t>(fatSectorCount, kHeaderDifatEntries));
   fatSectors.reserve(fatSectorCount);
-  for (size_t i = 0; i < kHeaderDifatEntries && fatSectors.size() < fatSectorCount; ++i)
-    fatSectors.push_back(U32At(bytes, 76 + 4 * i));
   const size_t perDifatSector = sectorSize_ / 4 - 1;
   std::vector<bool> visited(sectorCount_);
-  for (uint32_t difat = U32At(bytes, 68); fatSectors.size() < fatSectorCount;) {
+  for (uint32_t difat = header.firstDifatSector; fatSectors.size() < fatSectorCount;) {
     if (difat > kLastRegularSector) Broken("de DIFAT noemt minder FAT-sectoren dan de kop telt");
     if (difat >= sectorCount_) Broken("de sectorketen van de DIFAT wijst buiten het bestand");
     if (visited[difat]) Broken("de sectorketen van de DIFAT loopt in een kring");
     visited[difat] = true;
-    const std::string_view sector = WholeSector(difat, "de DIFAT");
-    for (size_t i = 0; i < perDifatSector && fatSectors.size() < fatSectorCount; ++i)
-      fatSectors.push_back(U32At(sector, 4 * i));
-    difat = U32At(sector, 4 * perDifatSector);
+    ByteCursor sector(WholeSector(difat, "de DIFAT"), "een sector van de DIFAT is afgebroken");
+    for (size_t i = 0; i < perDifatSector; ++i) {
+      const uint32_t fatSector = sector.U32();
+      if (fatSectors.size() < fatSectorCount) fatSectors.push_back(fatSector);
+    }
+    difat = sector.U32();
   }
   fat_.reserve(fatSectors.size() * sectorSize_ / 4);
   for (uint32_t sector : fatSectors) {
@@ -129,23 +190,22 @@ CompoundFile::CompoundFile(std::string_view bytes) : bytes_(bytes) {
     AppendEntries(WholeSector(sector, "de FAT"), fat_);
   }
 
-  directory_ = ReadWholeChain(U32At(bytes, 48), "de inhoudsopgave");
-  if (directory_.size() < kEntrySize || static_cast<uint8_t>(Entry(0)[66]) != kRootEntry)
+  directory_ = ReadWholeChain(header.firstDirectorySector, "de inhoudsopgave");
+  if (directory_.size() < kEntrySize || EntryAt(0).type != kRootEntry)
     Broken("de inhoudsopgave begint niet met de hoofdopslag");
 }
 
 std::optional<std::string> CompoundFile::ReadStream(std::string_view name) const {
   const std::optional<size_t> index = FindInRoot(name);
   if (!index) return std::nullopt;
-  const std::string_view entry = Entry(*index);
-  const uint64_t size = wideSizes_ ? U64At(entry, 120) : U32At(entry, 120);
+  const Entry entry = EntryAt(*index);
   const std::string what = "de stroom '" + std::string(name) + "'";
-  if (size < kMiniStreamCutoff) return ReadMiniSectors(U32At(entry, 116), size, what);
-  return ReadSectors(U32At(entry, 116), size, what);
+  if (entry.size < kMiniStreamCutoff) return ReadMiniSectors(entry.firstSector, entry.size, what);
+  return ReadSectors(entry.firstSector, entry.size, what);
 }
 
-std::string_view CompoundFile::Entry(size_t index) const {
-  return std::string_view(directory_).substr(index * kEntrySize, kEntrySize);
+CompoundFile::Entry CompoundFile::EntryAt(size_t index) const {
+  return Entry(std::string_view(directory_).substr(index * kEntrySize, kEntrySize), wideSizes_);
 }
 
 // The root storage's children form a tree through their left and right
@@ -155,7 +215,7 @@ std::optional<size_t> CompoundFile::FindInRoot(std::string_view name) const {
   const size_t entries = directory_.size() / kEntrySize;
   std::vector<bool> visited(entries);
   visited[0] = true;
-  std::vector<uint32_t> pending{U32At(Entry(0), 76)};
+  std::vector<uint32_t> pending{EntryAt(0).child};
   while (!pending.empty()) {
     const uint32_t index = pending.back();
     pending.pop_back();
@@ -165,10 +225,10 @@ std::optional<size_t> CompoundFile::FindInRoot(std::string_view name) const {
              ", die niet bestaat");
     if (visited[index]) Broken("de inhoudsopgave loopt in een kring");
     visited[index] = true;
-    const std::string_view entry = Entry(index);
-    if (static_cast<uint8_t>(entry[66]) == kStreamEntry && NameIs(entry, name)) return index;
-    pending.push_back(U32At(entry, 68));
-    pending.push_back(U32At(entry, 72));
+    const Entry entry = EntryAt(index);
+    if (entry.type == kStreamEntry && entry.NameIs(name)) return index;
+    pending.push_back(entry.leftSibling);
+    pending.push_back(entry.rightSibling);
   }
   return std::nullopt;
 }
@@ -208,9 +268,8 @@ std::string CompoundFile::ReadWholeChain(uint32_t first, const std::string& what
 std::string CompoundFile::ReadMiniSectors(uint32_t first, uint64_t size,
                                           const std::string& what) const {
   if (size == 0) return {};
-  const std::string_view root = Entry(0);
-  const std::string miniStream = ReadSectors(
-      U32At(root, 116), wideSizes_ ? U64At(root, 120) : U32At(root, 120), "de ministroom");
+  const Entry root = EntryAt(0);
+  const std::string miniStream = ReadSectors(root.firstSector, root.size, "de ministroom");
   std::vector<uint32_t> miniFat;
   const std::string miniFatBytes = ReadWholeChain(firstMiniFatSector_, "de mini-FAT");
   AppendEntries(miniFatBytes, miniFat);

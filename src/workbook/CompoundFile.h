@@ -35,7 +35,10 @@ class CompoundFile {
  private:
   static constexpr std::string_view kSignature = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 
-  std::string_view Entry(size_t index) const;
+  struct Header;
+  struct Entry;
+
+  Entry EntryAt(size_t index) const;
   std::optional<size_t> FindInRoot(std::string_view name) const;
   std::string_view WholeSector(uint32_t sector, const std::string& what) const;
   std::string ReadSectors(uint32_t first, uint64_t size, const std::string& what) const;

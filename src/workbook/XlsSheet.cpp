@@ -3,13 +3,15 @@
 #include <bit>
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "data/InputLimits.h"
 #include "workbook/BiffRecords.h"
 #include "workbook/BiffStrings.h"
+#include "workbook/ByteCursor.h"
 #include "workbook/CompoundFile.h"
 #include "workbook/SheetBuilder.h"
-#include "workbook/XlsBytes.h"
 
 namespace vexo::workbook {
 namespace {
@@ -42,8 +44,8 @@ constexpr uint16_t kGlobalsSubstream = 0x0005;
 constexpr uint16_t kWorksheetSubstream = 0x0010;
 constexpr uint8_t kWorksheetOrDialog = 0;  // BOUNDSHEET8's dt
 
-// Which result a FORMULA record caches, when bytes 6 and 7 of it are 0xFFFF
-// (otherwise the 8 bytes are the number).
+// Which result a FORMULA record caches, when the last two of its 8 bytes are
+// 0xFFFF (otherwise the 8 bytes are the number).
 constexpr uint8_t kFormulaString = 0;
 constexpr uint8_t kFormulaBoolean = 1;
 constexpr uint8_t kFormulaError = 2;
@@ -72,13 +74,14 @@ std::string Hex(uint16_t value) {
 // Checks that a substream starts with a BIFF8 BOF record of the given type.
 void CheckBof(const std::optional<BiffRecord>& record, uint16_t substream,
               const std::string& where) {
-  if (!record || record->type != kBof || record->data.size() < 4)
-    Broken(where + " begint niet met een BOF-record");
-  const uint16_t version = U16At(record->data, 0);
+  const std::string notBof = where + " begint niet met een BOF-record";
+  if (!record || record->type != kBof) Broken(notBof);
+  ByteCursor data(record->data, notBof);
+  const uint16_t version = data.U16();
+  const uint16_t type = data.U16();
   if (version == kBiff5) OldExcelFormat();
   if (version != kBiff8) NotXls("onbekende BIFF-versie " + Hex(version));
-  if (U16At(record->data, 2) != substream)
-    Broken(where + " is van een andere soort (" + Hex(U16At(record->data, 2)) + ")");
+  if (type != substream) Broken(where + " is van een andere soort (" + Hex(type) + ")");
 }
 
 // RkNumber: the upper 30 bits of a double or a 30-bit integer, perhaps 100
@@ -104,11 +107,14 @@ Globals ReadGlobals(std::string_view stream, size_t fileSize, TextPool& pool) {
       case kFilePass:
         throw WorkbookRefusal(
             "de werkmap is met een wachtwoord beveiligd: sla ze zonder wachtwoord op");
-      case kBoundSheet:
-        if (record->data.size() < 6) Broken("een BOUNDSHEET-record is te kort");
-        if (!firstWorksheet && ByteAt(record->data, 5) == kWorksheetOrDialog)
-          firstWorksheet = U32At(record->data, 0);
+      case kBoundSheet: {
+        ByteCursor data(record->data, "een BOUNDSHEET-record is te kort");
+        const uint32_t position = data.U32();
+        data.Skip(1);  // whether the sheet is hidden
+        const uint8_t type = data.U8();
+        if (!firstWorksheet && type == kWorksheetOrDialog) firstWorksheet = position;
         break;
+      }
       case kSst:
         if (!sharedStrings) {
           ContinuedData data(records.WithContinues(*record),
@@ -131,6 +137,13 @@ Globals ReadGlobals(std::string_view stream, size_t fileSize, TextPool& pool) {
   Broken("de werkmap is afgebroken voor het einde van haar algemene deel");
 }
 
+// Where a cell record's cell lies. Rows count from 0 in the file, from 1 on
+// the screen.
+struct Place {
+  int32_t row;
+  size_t column;
+};
+
 // The cell records of a worksheet substream, up to its EOF.
 class CellReader {
  public:
@@ -140,13 +153,12 @@ class CellReader {
   void Read(BiffRecords& records) {
     int nested = 0;  // the depth inside substreams within the sheet (embedded charts)
     while (const std::optional<BiffRecord> record = records.Next()) {
-      if (awaitingString_) {
+      if (stringAt_) {
         if (record->type == kString) {
           ContinuedData data(records.WithContinues(*record),
                              "de tekst van een formule loopt voorbij het einde van haar record");
-          const TextRef text = ReadUnicodeString(data, pool_);
-          cells_.PutText(stringRow_ + 1, stringColumn_, text);
-          awaitingString_ = false;
+          cells_.PutText(stringAt_->row, stringAt_->column, ReadUnicodeString(data, pool_));
+          stringAt_.reset();
           continue;
         }
         if (record->type != kSharedFormula && record->type != kArray && record->type != kTable)
@@ -165,106 +177,122 @@ class CellReader {
   }
 
  private:
-  static void Need(const BiffRecord& record, size_t size) {
-    if (record.data.size() < size) Broken("het celrecord " + Hex(record.type) + " is te kort");
+  // Each cell record starts with its cell's place and format.
+  static Place ReadPlace(ByteCursor& data) {
+    const uint16_t row = data.U16();
+    const uint16_t column = data.U16();
+    data.Skip(2);  // the format
+    return {row + 1, column};
   }
 
   void ReadCell(const BiffRecord& record) {
-    const std::string_view data = record.data;
+    tooShort_.assign("het celrecord ").append(Hex(record.type)).append(" is te kort");
+    ByteCursor data(record.data, tooShort_);
     switch (record.type) {
       case kLabelSst: {
-        Need(record, 10);
-        const uint32_t index = U32At(data, 6);
+        const Place at = ReadPlace(data);
+        const uint32_t index = data.U32();
         if (index >= sharedStrings_.size())
           Broken("een cel toont gedeelde tekst nummer " + std::to_string(index) +
                  ", maar de gedeelde tekstenlijst telt er " +
                  std::to_string(sharedStrings_.size()));
-        cells_.PutText(Row(data), Column(data), sharedStrings_[index]);
+        cells_.PutText(at.row, at.column, sharedStrings_[index]);
         break;
       }
       case kLabel:
       case kRString: {
-        Need(record, 6);
-        ContinuedData text({data.substr(6)},
+        const Place at = ReadPlace(data);
+        ContinuedData text({data.Bytes(data.Left())},
                            "de tekst van een cel loopt voorbij het einde van haar record");
-        cells_.PutText(Row(data), Column(data), ReadUnicodeString(text, pool_));
+        cells_.PutText(at.row, at.column, ReadUnicodeString(text, pool_));
         break;
       }
-      case kNumber:
-        Need(record, 14);
-        cells_.PutNumber(Row(data), Column(data), std::bit_cast<double>(U64At(data, 6)));
+      case kNumber: {
+        const Place at = ReadPlace(data);
+        cells_.PutNumber(at.row, at.column, std::bit_cast<double>(data.U64()));
         break;
-      case kRk:
-        Need(record, 10);
-        cells_.PutNumber(Row(data), Column(data), RkValue(U32At(data, 6)));
+      }
+      case kRk: {
+        const Place at = ReadPlace(data);
+        cells_.PutNumber(at.row, at.column, RkValue(data.U32()));
         break;
+      }
       case kMulRk:
-        ReadMultiple(record, 6, [&](size_t column, size_t at) {
-          cells_.PutNumber(Row(data), column, RkValue(U32At(data, at + 2)));
+        ReadMultiple(record, data, 6, [&](Place at, ByteCursor& item) {
+          item.Skip(2);  // the format
+          cells_.PutNumber(at.row, at.column, RkValue(item.U32()));
         });
         break;
-      case kBoolErr:
-        Need(record, 8);
-        if (ByteAt(data, 7) != 0)
-          cells_.PutError(Row(data), Column(data));
+      case kBoolErr: {
+        const Place at = ReadPlace(data);
+        const uint8_t value = data.U8();
+        if (data.U8() != 0)
+          cells_.PutError(at.row, at.column);
         else
-          cells_.PutBoolean(Row(data), Column(data), ByteAt(data, 6) != 0);
+          cells_.PutBoolean(at.row, at.column, value != 0);
         break;
-      case kBlank:
-        Need(record, 6);
-        cells_.PutEmpty(Row(data), Column(data));
+      }
+      case kBlank: {
+        const Place at = ReadPlace(data);
+        cells_.PutEmpty(at.row, at.column);
         break;
+      }
       case kMulBlank:
-        ReadMultiple(record, 2, [&](size_t column, size_t) { cells_.PutEmpty(Row(data), column); });
+        ReadMultiple(record, data, 2,
+                     [&](Place at, ByteCursor&) { cells_.PutEmpty(at.row, at.column); });
         break;
-      case kFormula:
-        Need(record, 14);
-        ReadFormula(data);
+      case kFormula: {
+        const Place at = ReadPlace(data);
+        ReadFormulaResult(at, data.Take(8));
         break;
+      }
       default:
         break;
     }
   }
-
-  // The place of a cell record's cell. Rows count from 0 in the file, from 1
-  // on the screen.
-  static int32_t Row(std::string_view data) { return U16At(data, 0) + 1; }
-  static size_t Column(std::string_view data) { return U16At(data, 2); }
 
   // MULRK and MULBLANK: a row, the first column, one item of `itemSize` bytes
   // for each column in turn, the last column.
   template <typename PutItem>
-  static void ReadMultiple(const BiffRecord& record, size_t itemSize, PutItem putItem) {
-    const std::string_view data = record.data;
-    const size_t items = data.size() >= 6 ? (data.size() - 6) / itemSize : 0;
-    if (items == 0 || data.size() != 6 + items * itemSize ||
-        U16At(data, data.size() - 2) != U16At(data, 2) + items - 1)
+  void ReadMultiple(const BiffRecord& record, ByteCursor& data, size_t itemSize, PutItem putItem) {
+    const uint16_t row = data.U16();
+    const uint16_t first = data.U16();
+    const size_t items = data.Left() >= 2 ? (data.Left() - 2) / itemSize : 0;
+    ByteCursor itemData = data.Take(items * itemSize);
+    if (items == 0 || data.Left() != 2 || data.U16() != first + items - 1)
       Broken("het record " + Hex(record.type) + " klopt niet met zijn kolommen");
-    const size_t first = U16At(data, 2);
-    for (size_t item = 0; item < items && SheetBuilder::Keeps(first + item); ++item)
-      putItem(first + item, 4 + item * itemSize);
+    for (size_t item = 0; item < items && SheetBuilder::Keeps(first + item); ++item) {
+      ByteCursor one = itemData.Take(itemSize);
+      putItem(Place{row + 1, first + item}, one);
+    }
   }
 
-  void ReadFormula(std::string_view data) {
-    if (U16At(data, 12) != 0xFFFF) {
-      cells_.PutNumber(Row(data), Column(data), std::bit_cast<double>(U64At(data, 6)));
+  // A FORMULA record's result of the last calculation: a number, or, when
+  // its last two bytes are 0xFFFF, the kind of a result stored otherwise and
+  // a boolean's value.
+  void ReadFormulaResult(Place at, ByteCursor result) {
+    ByteCursor fields = result;
+    const uint8_t kind = fields.U8();
+    fields.Skip(1);
+    const uint8_t value = fields.U8();
+    fields.Skip(3);
+    if (fields.U16() != 0xFFFF) {
+      cells_.PutNumber(at.row, at.column, std::bit_cast<double>(result.U64()));
       return;
     }
-    switch (ByteAt(data, 6)) {
+    switch (kind) {
       case kFormulaString:
-        awaitingString_ = true;
-        stringRow_ = U16At(data, 0);
-        stringColumn_ = U16At(data, 2);
+        stringAt_ = at;  // the text follows in a STRING record
         break;
       case kFormulaBoolean:
-        cells_.PutBoolean(Row(data), Column(data), ByteAt(data, 8) != 0);
+        cells_.PutBoolean(at.row, at.column, value != 0);
         break;
       case kFormulaError:
-        cells_.PutError(Row(data), Column(data));
+        cells_.PutError(at.row, at.column);
         break;
       default:
         // An empty string: the cell shows nothing, as a blank one does.
-        cells_.PutEmpty(Row(data), Column(data));
+        cells_.PutEmpty(at.row, at.column);
         break;
     }
   }
@@ -272,9 +300,8 @@ class CellReader {
   const std::vector<TextRef>& sharedStrings_;
   TextPool& pool_;
   SheetBuilder& cells_;
-  bool awaitingString_ = false;
-  uint16_t stringRow_ = 0;
-  uint16_t stringColumn_ = 0;
+  std::string tooShort_;           // what a cut-off cell record is refused with
+  std::optional<Place> stringAt_;  // of a formula whose text is awaited
 };
 
 }  // namespace

@@ -6,15 +6,15 @@
 #include <numeric>
 
 #include "data/InputLimits.h"
+#include "workbook/ByteCursor.h"
 #include "workbook/Excerpt.h"
 #include "workbook/Sheet.h"
 
 namespace vexo::workbook {
 namespace {
 
-constexpr uint32_t kEndSignature = 0x06054b50;
-constexpr uint32_t kCentralSignature = 0x02014b50;
-constexpr uint32_t kLocalSignature = 0x04034b50;
+constexpr std::string_view kEndSignature = "PK\x05\x06";
+constexpr std::string_view kCentralSignature = "PK\x01\x02";
 constexpr size_t kEndSize = 22;
 constexpr size_t kCentralSize = 46;
 constexpr size_t kLocalSize = 30;
@@ -35,17 +35,6 @@ constexpr uint16_t kMethodDeflate = 8;
   Fail("het onderdeel " + Quoted(name) + " " + std::string(what));
 }
 
-// Little-endian fields; callers check that the whole record lies in `bytes`.
-uint16_t Read16(std::string_view bytes, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1])
-                                                                     << 8);
-}
-
-uint32_t Read32(std::string_view bytes, size_t at) {
-  return static_cast<uint32_t>(Read16(bytes, at)) | static_cast<uint32_t>(Read16(bytes, at + 2))
-                                                        << 16;
-}
-
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
@@ -58,16 +47,96 @@ bool LessIgnoringCase(std::string_view a, std::string_view b) {
                                       [&](char x, char y) { return lower(x) < lower(y); });
 }
 
+// The end of central directory record's fields, in the order the file lays
+// them out, from its signature on.
+struct EndRecord {
+  size_t offset = 0;  // where it lies in the file
+  uint16_t disk = 0;
+  uint16_t directoryDisk = 0;
+  uint16_t countOnDisk = 0;
+  uint16_t count = 0;
+  uint32_t directorySize = 0;
+  uint32_t directoryOffset = 0;
+  uint16_t commentSize = 0;
+
+  EndRecord(std::string_view file, size_t at) : offset(at) {
+    ByteCursor record(file.substr(at), "het einde van het archief is afgebroken");
+    record.Skip(kEndSignature.size());
+    disk = record.U16();
+    directoryDisk = record.U16();
+    countOnDisk = record.U16();
+    count = record.U16();
+    directorySize = record.U32();
+    directoryOffset = record.U32();
+    commentSize = record.U16();
+  }
+};
+
+// A central directory header's fields, in the order the file lays them out,
+// after its signature; its name, extra field and comment follow.
+struct CentralHeader {
+  uint16_t flags = 0;
+  uint16_t method = 0;
+  uint32_t crc = 0;
+  uint32_t compressedSize = 0;
+  uint32_t size = 0;
+  uint16_t nameSize = 0;
+  uint16_t extraSize = 0;
+  uint16_t commentSize = 0;
+  uint16_t startDisk = 0;
+  uint32_t localHeader = 0;
+
+  explicit CentralHeader(ByteCursor& header) {
+    header.Skip(2 + 2);  // the versions that made it and that it needs
+    flags = header.U16();
+    method = header.U16();
+    header.Skip(2 + 2);  // the time and date
+    crc = header.U32();
+    compressedSize = header.U32();
+    size = header.U32();
+    nameSize = header.U16();
+    extraSize = header.U16();
+    commentSize = header.U16();
+    startDisk = header.U16();
+    header.Skip(2 + 4);  // attributes
+    localHeader = header.U32();
+  }
+};
+
+// A local header's fields, in the order the file lays them out, after its
+// signature; its name and extra field follow.
+struct LocalHeader {
+  uint16_t flags = 0;
+  uint16_t method = 0;
+  uint32_t crc = 0;
+  uint32_t compressedSize = 0;
+  uint32_t size = 0;
+  uint16_t nameSize = 0;
+  uint16_t extraSize = 0;
+
+  explicit LocalHeader(ByteCursor& header) {
+    header.Skip(2);  // the version it needs
+    flags = header.U16();
+    method = header.U16();
+    header.Skip(2 + 2);  // the time and date
+    crc = header.U32();
+    compressedSize = header.U32();
+    size = header.U32();
+    nameSize = header.U16();
+    extraSize = header.U16();
+  }
+};
+
 // The end of central directory record: the last one in the file whose comment
 // fits, searched for no further back than the longest comment allows.
-size_t FindEndRecord(std::string_view bytes) {
+EndRecord FindEndRecord(std::string_view bytes) {
   if (bytes.size() >= kEndSize) {
     const size_t last = bytes.size() - kEndSize;
     const size_t first = last > kMaxCommentSize ? last - kMaxCommentSize : 0;
     for (size_t at = last + 1; at-- > first;) {
-      if (Read32(bytes, at) == kEndSignature &&
-          at + kEndSize + Read16(bytes, at + 20) <= bytes.size())
-        return at;
+      if (bytes.substr(at, kEndSignature.size()) != kEndSignature) continue;
+      const EndRecord record(bytes, at);
+      if (record.commentSize <= bytes.size() - at - kEndSize) return record;
     }
   }
   Fail("het is geen ZIP-archief, of het archief is afgebroken");
@@ -77,51 +146,40 @@ size_t FindEndRecord(std::string_view bytes) {
 
 ZipArchive::ZipArchive(std::string_view bytes)
     : bytes_(bytes), inflatable_(limits::InflatedBudget(bytes.size())) {
-  const size_t end = FindEndRecord(bytes_);
-  const uint16_t disk = Read16(bytes_, end + 4);
-  const uint16_t directoryDisk = Read16(bytes_, end + 6);
-  const uint16_t countOnDisk = Read16(bytes_, end + 8);
-  const uint16_t count = Read16(bytes_, end + 10);
-  const uint32_t directorySize = Read32(bytes_, end + 12);
-  const uint32_t directoryOffset = Read32(bytes_, end + 16);
-  if (count == 0xFFFF || directorySize == 0xFFFFFFFF || directoryOffset == 0xFFFFFFFF)
+  const EndRecord record = FindEndRecord(bytes_);
+  if (record.count == 0xFFFF || record.directorySize == 0xFFFFFFFF ||
+      record.directoryOffset == 0xFFFFFFFF)
     Fail("ZIP64-archieven worden niet gelezen");
-  if (disk != 0 || directoryDisk != 0 || countOnDisk != count)
+  if (record.disk != 0 || record.directoryDisk != 0 || record.countOnDisk != record.count)
     Fail("het archief is over meerdere delen verspreid");
-  if (static_cast<uint64_t>(directoryOffset) + directorySize > end)
+  if (static_cast<uint64_t>(record.directoryOffset) + record.directorySize > record.offset)
     Fail("de inhoudsopgave van het archief ligt buiten het bestand");
-  ReadCentralDirectory(directoryOffset, directorySize, count);
-  CheckLocalHeaders(directoryOffset);
+  ReadCentralDirectory(record.directoryOffset, record.directorySize, record.count);
+  CheckLocalHeaders(record.directoryOffset);
 }
 
 void ZipArchive::ReadCentralDirectory(uint32_t offset, uint32_t size, uint16_t count) {
-  const size_t directoryEnd = size_t{offset} + size;
-  size_t at = offset;
+  ByteCursor directory(bytes_.substr(offset, size),
+                       "de inhoudsopgave van het archief loopt voorbij haar einde");
   entries_.reserve(count);
   for (uint16_t i = 0; i < count; ++i) {
-    if (directoryEnd - at < kCentralSize || Read32(bytes_, at) != kCentralSignature)
+    if (directory.Left() < kCentralSize || directory.Bytes(4) != kCentralSignature)
       Fail("de inhoudsopgave van het archief telt minder onderdelen dan ze opgeeft");
-    const uint16_t flags = Read16(bytes_, at + 8);
-    const size_t nameSize = Read16(bytes_, at + 28);
-    const size_t extraSize = Read16(bytes_, at + 30);
-    const size_t commentSize = Read16(bytes_, at + 32);
-    const size_t recordSize = kCentralSize + nameSize + extraSize + commentSize;
-    if (directoryEnd - at < recordSize)
-      Fail("de inhoudsopgave van het archief loopt voorbij haar einde");
+    const CentralHeader header(directory);
     Entry entry;
-    entry.name = bytes_.substr(at + kCentralSize, nameSize);
-    entry.method = Read16(bytes_, at + 10);
-    entry.crc = Read32(bytes_, at + 16);
-    entry.compressedSize = Read32(bytes_, at + 20);
-    entry.size = Read32(bytes_, at + 24);
-    const uint16_t startDisk = Read16(bytes_, at + 34);
+    entry.name = directory.Bytes(header.nameSize);
+    directory.Skip(uint64_t{header.extraSize} + header.commentSize);
+    entry.method = header.method;
+    entry.crc = header.crc;
+    entry.compressedSize = header.compressedSize;
+    entry.size = header.size;
     // Until the local header is checked, dataOffset holds the header's offset.
-    entry.dataOffset = Read32(bytes_, at + 42);
+    entry.dataOffset = header.localHeader;
     if (entry.compressedSize == 0xFFFFFFFF || entry.size == 0xFFFFFFFF ||
-        entry.dataOffset == 0xFFFFFFFF || startDisk == 0xFFFF)
+        entry.dataOffset == 0xFFFFFFFF || header.startDisk == 0xFFFF)
       Fail("ZIP64-archieven worden niet gelezen");
-    if (startDisk != 0) Fail("het archief is over meerdere delen verspreid");
-    if ((flags & (kFlagEncrypted | kFlagStrongEncryption | kFlagEncryptedDirectory)) != 0)
+    if (header.startDisk != 0) Fail("het archief is over meerdere delen verspreid");
+    if ((header.flags & (kFlagEncrypted | kFlagStrongEncryption | kFlagEncryptedDirectory)) != 0)
       FailPart(entry.name, "is versleuteld");
     if (entry.method != kMethodStored && entry.method != kMethodDeflate)
       FailPart(entry.name, "gebruikt compressiemethode " + std::to_string(entry.method) +
@@ -129,9 +187,8 @@ void ZipArchive::ReadCentralDirectory(uint32_t offset, uint32_t size, uint16_t c
     if (entry.method == kMethodStored && entry.compressedSize != entry.size)
       FailPart(entry.name, "is niet gecomprimeerd, maar geeft twee verschillende groottes op");
     entries_.push_back(entry);
-    at += recordSize;
   }
-  if (at != directoryEnd)
+  if (!directory.AtEnd())
     Fail("de inhoudsopgave van het archief telt meer onderdelen dan ze opgeeft");
 
   // Two entries of the same name would leave it open which one a part is.
@@ -156,25 +213,24 @@ void ZipArchive::CheckLocalHeaders(size_t directoryOffset) {
     Entry& entry = entries_[index];
     const size_t header = entry.dataOffset;
     if (header < previousEnd) Fail("onderdelen van het archief overlappen elkaar");
-    if (directoryOffset < kLocalSize || header > directoryOffset - kLocalSize ||
-        Read32(bytes_, header) != kLocalSignature)
+    // What lies between the header and the central directory.
+    ByteCursor local(bytes_.substr(0, directoryOffset).substr(std::min(header, directoryOffset)),
+                     "de kop van een onderdeel van het archief is afgebroken");
+    if (local.Left() < kLocalSize || local.Bytes(kLocalSignature.size()) != kLocalSignature)
       FailPart(entry.name, "heeft geen geldige kop in het archief");
-    const uint16_t flags = Read16(bytes_, header + 6);
-    const size_t nameSize = Read16(bytes_, header + 26);
-    const size_t extraSize = Read16(bytes_, header + 28);
-    const size_t dataOffset = header + kLocalSize + nameSize + extraSize;
-    const size_t dataEnd = dataOffset + entry.compressedSize;
-    if (dataEnd > directoryOffset) FailPart(entry.name, "ligt buiten het archief");
-    const bool sameHeader = bytes_.substr(header + kLocalSize, nameSize) == entry.name &&
-                            Read16(bytes_, header + 8) == entry.method &&
-                            ((flags & kFlagDataDescriptor) != 0 ||
-                             (Read32(bytes_, header + 14) == entry.crc &&
-                              Read32(bytes_, header + 18) == entry.compressedSize &&
-                              Read32(bytes_, header + 22) == entry.size));
+    const LocalHeader fields(local);
+    if (local.Left() < uint64_t{fields.nameSize} + fields.extraSize + entry.compressedSize)
+      FailPart(entry.name, "ligt buiten het archief");
+    const bool sameHeader =
+        local.Bytes(fields.nameSize) == entry.name && fields.method == entry.method &&
+        ((fields.flags & kFlagDataDescriptor) != 0 ||
+         (fields.crc == entry.crc && fields.compressedSize == entry.compressedSize &&
+          fields.size == entry.size));
     if (!sameHeader) FailPart(entry.name, "heeft een kop die de inhoudsopgave tegenspreekt");
-    if ((flags & kFlagEncrypted) != 0) FailPart(entry.name, "is versleuteld");
-    entry.dataOffset = static_cast<uint32_t>(dataOffset);
-    previousEnd = dataEnd;
+    if ((fields.flags & kFlagEncrypted) != 0) FailPart(entry.name, "is versleuteld");
+    local.Skip(fields.extraSize);
+    entry.dataOffset = static_cast<uint32_t>(header + local.Position());
+    previousEnd = entry.dataOffset + entry.compressedSize;
   }
 }
 

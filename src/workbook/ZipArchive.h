@@ -23,6 +23,9 @@ class ZipArchive {
   // held to limits::InflatedBudget of the archive's size.
   explicit ZipArchive(std::string_view bytes);
 
+  // Whether `bytes` start as an archive does, with an entry's local header.
+  static bool Recognises(std::string_view bytes) { return bytes.starts_with(kLocalSignature); }
+
   // Entry names compare without regard to ASCII case, as package part names do.
   bool Contains(std::string_view name) const;
 
@@ -30,6 +33,8 @@ class ZipArchive {
   std::optional<std::string> Read(std::string_view name) const;
 
  private:
+  static constexpr std::string_view kLocalSignature = "PK\x03\x04";
+
   struct Entry {
     std::string_view name;
     uint16_t method = 0;
