@@ -1,13 +1,16 @@
 #include "workbook/CellReference.h"
 
+#include "workbook/Ascii.h"
+
 namespace vexo::workbook {
 
 std::optional<int32_t> ParseRowNumber(std::string_view digits) {
   if (digits.empty()) return std::nullopt;
   int32_t row = 0;
   for (const char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
-    row = row * 10 + (c - '0');
+    const std::optional<uint32_t> digit = DigitValue(c, 10);
+    if (!digit) return std::nullopt;
+    row = row * 10 + static_cast<int32_t>(*digit);
     if (row > kMaxRows) return std::nullopt;
   }
   if (row == 0) return std::nullopt;

@@ -1,7 +1,9 @@
 #include "workbook/CompoundFile.h"
 
 #include <algorithm>
+#include <functional>
 
+#include "workbook/Ascii.h"
 #include "workbook/ByteCursor.h"
 #include "workbook/Sheet.h"
 
@@ -29,50 +31,80 @@ size_t CeilDiv(uint64_t size, size_t unit) {
   return static_cast<size_t>((size + unit - 1) / unit);
 }
 
-// A FAT or the mini FAT: for each sector, the one that follows it in its chain.
-struct SectorTable {
-  const std::vector<uint32_t>& next;
+// How the chains of one kind lead from sector to sector: through a table (the
+// FAT, the mini FAT) or through the sectors themselves (the DIFAT).
+struct SectorLinks {
+  // The sector after `sector`, or nothing when the links do not describe it.
+  std::function<std::optional<uint32_t>(uint32_t sector)> next;
   size_t sectors;  // how many sectors exist: a chain that is longer visits one twice
   std::string_view name;
   std::string_view holder;  // what the sectors lie in
 };
 
-// The sectors of the chain from `first`: `count` of them, or up to its end
-// when `count` is nothing.
-std::vector<uint32_t> FollowChain(const SectorTable& table, uint32_t first,
-                                  std::optional<size_t> count, const std::string& what) {
+SectorLinks TableLinks(const std::vector<uint32_t>& table, size_t sectors, std::string_view name,
+                       std::string_view holder) {
+  const auto next = [&table](uint32_t sector) -> std::optional<uint32_t> {
+    if (sector < table.size()) return table[sector];
+    return std::nullopt;
+  };
+  return {next, sectors, name, holder};
+}
+
+// How many sectors a chain has: as many as the file says elsewhere (a
+// stream's size, the header's count of FAT sectors), or up to its end.
+struct ChainLength {
+  std::optional<size_t> sectors;
+  std::string_view statedBy = {};  // what says so, for the message when it ends early
+};
+
+// The sectors of the chain from `first`, which holds `what`.
+std::vector<uint32_t> FollowChain(const SectorLinks& links, uint32_t first, ChainLength length,
+                                  const std::string& what) {
   std::vector<uint32_t> chain;
-  std::vector<bool> visited(table.sectors);
+  std::vector<bool> visited(links.sectors);
   uint32_t sector = first;
-  while (!count || chain.size() < *count) {
+  while (!length.sectors || chain.size() < *length.sectors) {
     if (sector == kEndOfChain) {
-      if (!count) break;
-      Broken("de sectorketen van " + what + " is korter dan de stroom");
+      if (!length.sectors) break;
+      Broken("de sectorketen van " + what + " is korter dan " + std::string(length.statedBy));
     }
     if (sector > kLastRegularSector)
       Broken("de sectorketen van " + what + " wijst naar een vrije of gereserveerde sector");
-    if (sector >= table.sectors)
-      Broken("de sectorketen van " + what + " wijst buiten " + std::string(table.holder) +
+    if (sector >= links.sectors)
+      Broken("de sectorketen van " + what + " wijst buiten " + std::string(links.holder) +
              " (sector " + std::to_string(sector) + ")");
     if (visited[sector]) Broken("de sectorketen van " + what + " loopt in een kring");
     visited[sector] = true;
     chain.push_back(sector);
-    if (count && chain.size() == *count) break;
-    if (sector >= table.next.size())
-      Broken(std::string(table.name) + " beschrijft sector " + std::to_string(sector) + " van " +
+    if (length.sectors && chain.size() == *length.sectors) break;
+    const std::optional<uint32_t> next = links.next(sector);
+    if (!next)
+      Broken(std::string(links.name) + " beschrijft sector " + std::to_string(sector) + " van " +
              what + " niet");
-    sector = table.next[sector];
+    sector = *next;
   }
   return chain;
+}
+
+// The first `size` bytes of the sectors of `chain`, sector n lying at
+// n * sectorSize in `holder`.
+std::string Gather(std::string_view holder, std::string_view holderName, size_t sectorSize,
+                   const std::vector<uint32_t>& chain, uint64_t size, const std::string& what) {
+  std::string data;
+  data.reserve(static_cast<size_t>(size));
+  for (uint32_t sector : chain) {
+    const size_t wanted = std::min(sectorSize, static_cast<size_t>(size) - data.size());
+    const std::string_view bytes =
+        holder.substr(std::min(holder.size(), sector * sectorSize), wanted);
+    if (bytes.size() < wanted) Broken(std::string(holderName) + " is afgebroken in " + what);
+    data.append(bytes);
+  }
+  return data;
 }
 
 void AppendEntries(std::string_view sectors, std::vector<uint32_t>& table) {
   ByteCursor entries(sectors, "een sectortabel is afgebroken");
   while (entries.Left() >= 4) table.push_back(entries.U32());
-}
-
-char AsciiLower(uint16_t unit) {
-  return static_cast<char>(unit >= 'A' && unit <= 'Z' ? unit + ('a' - 'A') : unit);
 }
 
 }  // namespace
@@ -170,18 +202,19 @@ CompoundFile::CompoundFile(std::string_view bytes) : bytes_(bytes) {
   fatSectors.resize(std::min<size_t>(fatSectorCount, kHeaderDifatEntries));
   fatSectors.reserve(fatSectorCount);
   const size_t perDifatSector = sectorSize_ / 4 - 1;
-  std::vector<bool> visited(sectorCount_);
-  for (uint32_t difat = header.firstDifatSector; fatSectors.size() < fatSectorCount;) {
-    if (difat > kLastRegularSector) Broken("de DIFAT noemt minder FAT-sectoren dan de kop telt");
-    if (difat >= sectorCount_) Broken("de sectorketen van de DIFAT wijst buiten het bestand");
-    if (visited[difat]) Broken("de sectorketen van de DIFAT loopt in een kring");
-    visited[difat] = true;
-    ByteCursor sector(WholeSector(difat, "de DIFAT"), "een sector van de DIFAT is afgebroken");
-    for (size_t i = 0; i < perDifatSector; ++i) {
-      const uint32_t fatSector = sector.U32();
-      if (fatSectors.size() < fatSectorCount) fatSectors.push_back(fatSector);
-    }
-    difat = sector.U32();
+  const SectorLinks difatLinks{[&](uint32_t sector) -> std::optional<uint32_t> {
+                                 ByteCursor links(WholeSector(sector, "de DIFAT"),
+                                                  "een sector van de DIFAT is afgebroken");
+                                 links.Skip(4 * perDifatSector);
+                                 return links.U32();
+                               },
+                               sectorCount_, "de DIFAT", "het bestand"};
+  const size_t difatSectors = CeilDiv(fatSectorCount - fatSectors.size(), perDifatSector);
+  for (uint32_t difat : FollowChain(difatLinks, header.firstDifatSector,
+                                    {difatSectors, "de kop opgeeft"}, "de DIFAT")) {
+    ByteCursor entries(WholeSector(difat, "de DIFAT"), "een sector van de DIFAT is afgebroken");
+    for (size_t i = 0; i < perDifatSector && fatSectors.size() < fatSectorCount; ++i)
+      fatSectors.push_back(entries.U32());
   }
   fat_.reserve(fatSectors.size() * sectorSize_ / 4);
   for (uint32_t sector : fatSectors) {
@@ -233,6 +266,11 @@ std::optional<size_t> CompoundFile::FindInRoot(std::string_view name) const {
   return std::nullopt;
 }
 
+// The file's sectors: the header fills sector -1.
+std::string_view CompoundFile::FileSectors() const {
+  return bytes_.substr(std::min(bytes_.size(), sectorSize_));
+}
+
 std::string_view CompoundFile::WholeSector(uint32_t sector, const std::string& what) const {
   const std::string_view bytes = bytes_.substr((size_t{sector} + 1) * sectorSize_, sectorSize_);
   if (bytes.size() < sectorSize_) Broken("het bestand is afgebroken in " + what);
@@ -242,25 +280,16 @@ std::string_view CompoundFile::WholeSector(uint32_t sector, const std::string& w
 std::string CompoundFile::ReadSectors(uint32_t first, uint64_t size,
                                       const std::string& what) const {
   if (size > bytes_.size()) Broken(what + " is groter dan het bestand");
-  const std::vector<uint32_t> chain = FollowChain({fat_, sectorCount_, "de FAT", "het bestand"},
-                                                  first, CeilDiv(size, sectorSize_), what);
-  std::string data;
-  data.reserve(static_cast<size_t>(size));
-  for (uint32_t sector : chain) {
-    const size_t wanted = std::min(sectorSize_, static_cast<size_t>(size) - data.size());
-    const std::string_view bytes = bytes_.substr((size_t{sector} + 1) * sectorSize_, wanted);
-    if (bytes.size() < wanted) Broken("het bestand is afgebroken in " + what);
-    data.append(bytes);
-  }
-  return data;
+  const std::vector<uint32_t> chain =
+      FollowChain(TableLinks(fat_, sectorCount_, "de FAT", "het bestand"), first,
+                  {CeilDiv(size, sectorSize_), "de stroom"}, what);
+  return Gather(FileSectors(), "het bestand", sectorSize_, chain, size, what);
 }
 
 std::string CompoundFile::ReadWholeChain(uint32_t first, const std::string& what) const {
-  std::string data;
-  for (uint32_t sector :
-       FollowChain({fat_, sectorCount_, "de FAT", "het bestand"}, first, std::nullopt, what))
-    data.append(WholeSector(sector, what));
-  return data;
+  const std::vector<uint32_t> chain =
+      FollowChain(TableLinks(fat_, sectorCount_, "de FAT", "het bestand"), first, {}, what);
+  return Gather(FileSectors(), "het bestand", sectorSize_, chain, chain.size() * sectorSize_, what);
 }
 
 // Small streams lie in 64-byte sectors of the mini stream, which is the root
@@ -273,19 +302,11 @@ std::string CompoundFile::ReadMiniSectors(uint32_t first, uint64_t size,
   std::vector<uint32_t> miniFat;
   const std::string miniFatBytes = ReadWholeChain(firstMiniFatSector_, "de mini-FAT");
   AppendEntries(miniFatBytes, miniFat);
-  const std::vector<uint32_t> chain = FollowChain(
-      {miniFat, CeilDiv(miniStream.size(), kMiniSectorSize), "de mini-FAT", "de ministroom"}, first,
-      CeilDiv(size, kMiniSectorSize), what);
-  std::string data;
-  data.reserve(static_cast<size_t>(size));
-  for (uint32_t sector : chain) {
-    const size_t wanted = std::min(kMiniSectorSize, static_cast<size_t>(size) - data.size());
-    const std::string_view bytes =
-        std::string_view(miniStream).substr(size_t{sector} * kMiniSectorSize, wanted);
-    if (bytes.size() < wanted) Broken("de ministroom is afgebroken in " + what);
-    data.append(bytes);
-  }
-  return data;
+  const std::vector<uint32_t> chain =
+      FollowChain(TableLinks(miniFat, CeilDiv(miniStream.size(), kMiniSectorSize), "de mini-FAT",
+                             "de ministroom"),
+                  first, {CeilDiv(size, kMiniSectorSize), "de stroom"}, what);
+  return Gather(miniStream, "de ministroom", kMiniSectorSize, chain, size, what);
 }
 
 }  // namespace vexo::workbook

@@ -40,6 +40,7 @@ class CompoundFile {
 
   Entry EntryAt(size_t index) const;
   std::optional<size_t> FindInRoot(std::string_view name) const;
+  std::string_view FileSectors() const;
   std::string_view WholeSector(uint32_t sector, const std::string& what) const;
   std::string ReadSectors(uint32_t first, uint64_t size, const std::string& what) const;
   std::string ReadWholeChain(uint32_t first, const std::string& what) const;

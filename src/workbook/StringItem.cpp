@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "data/Utf8.h"
+#include "workbook/Ascii.h"
 
 namespace vexo::workbook {
 namespace {
@@ -15,21 +16,26 @@ std::optional<uint32_t> EscapedUnit(std::string_view text) {
   if (text.size() < kEscapeSize || text[0] != '_' || text[1] != 'x' || text[6] != '_')
     return std::nullopt;
   uint32_t unit = 0;
-  for (size_t i = 2; i < 6; ++i) {
-    const char c = text[i];
-    uint32_t digit = 0;
-    if (c >= '0' && c <= '9') {
-      digit = static_cast<uint32_t>(c - '0');
-    } else if (c >= 'A' && c <= 'F') {
-      digit = static_cast<uint32_t>(c - 'A' + 10);
-    } else if (c >= 'a' && c <= 'f') {
-      digit = static_cast<uint32_t>(c - 'a' + 10);
-    } else {
-      return std::nullopt;
-    }
-    unit = unit * 16 + digit;
+  for (const char c : text.substr(2, 4)) {
+    const std::optional<uint32_t> digit = DigitValue(c, 16);
+    if (!digit) return std::nullopt;
+    unit = unit * 16 + *digit;
   }
   return unit;
+}
+
+// The text of every <t> inside the element just started, escapes replaced,
+// but not of those in phonetic runs: a <t> of the item's own, or of a rich
+// text run <r>, or deeper.
+void AppendTexts(XmlReader& reader, std::string& text) {
+  const size_t depth = reader.Depth();
+  while (reader.NextChildOf(depth)) {
+    if (reader.Name() == "t") {
+      AppendUnescaped(reader.ReadText(), text);  // escapes may span the pieces of its text
+    } else if (reader.Name() != "rPh") {
+      AppendTexts(reader, text);
+    }
+  }
 }
 
 }  // namespace
@@ -51,41 +57,9 @@ void AppendUnescaped(std::string_view text, std::string& out) {
 }
 
 std::string ReadStringItem(XmlReader& reader) {
-  const size_t itemDepth = reader.Depth();
-  size_t phoneticDepth = 0;  // of the open <rPh>, if any
-  size_t textDepth = 0;      // of the open <t> that counts, if any
   std::string text;
-  std::string run;  // one <t>: escapes may span the pieces its text comes in
-  while (true) {
-    switch (reader.Next()) {
-      case XmlReader::Token::StartElement:
-        if (phoneticDepth == 0 && textDepth == 0) {
-          if (reader.Name() == "rPh") {
-            phoneticDepth = reader.Depth();
-          } else if (reader.Name() == "t") {
-            textDepth = reader.Depth();
-            run.clear();
-          }
-        }
-        break;
-      case XmlReader::Token::Text:
-        if (textDepth != 0 && reader.Depth() == textDepth) run += reader.Text();
-        break;
-      case XmlReader::Token::EndElement:
-        if (reader.Depth() + 1 == textDepth) {
-          textDepth = 0;
-          AppendUnescaped(run, text);
-        } else if (reader.Depth() + 1 == phoneticDepth) {
-          phoneticDepth = 0;
-        } else if (reader.Depth() + 1 == itemDepth) {
-          return text;
-        }
-        break;
-      case XmlReader::Token::End:
-        // The reader refuses a document that ends inside an element.
-        return text;
-    }
-  }
+  AppendTexts(reader, text);
+  return text;
 }
 
 }  // namespace vexo::workbook

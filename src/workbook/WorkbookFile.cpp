@@ -1,19 +1,15 @@
 #include "workbook/WorkbookFile.h"
 
+#include "workbook/CompoundFile.h"
 #include "workbook/XlsSheet.h"
 #include "workbook/XlsxSheet.h"
+#include "workbook/ZipArchive.h"
 
 namespace vexo::workbook {
-namespace {
-
-constexpr std::string_view kCompoundFileSignature = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
-constexpr std::string_view kZipLocalHeader = "PK\x03\x04";
-
-}  // namespace
 
 FileKind DetectFileKind(std::string_view bytes) {
-  if (bytes.starts_with(kCompoundFileSignature)) return FileKind::Xls;
-  if (bytes.starts_with(kZipLocalHeader)) return FileKind::Xlsx;
+  if (CompoundFile::Recognises(bytes)) return FileKind::Xls;
+  if (ZipArchive::Recognises(bytes)) return FileKind::Xlsx;
   return FileKind::Text;
 }
 

@@ -29,9 +29,8 @@ std::optional<CellType> ParseCellType(std::string_view type) {
 }
 
 std::string_view TrimBlanks(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  while (!text.empty() && XmlReader::IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && XmlReader::IsBlank(text.back())) text.remove_suffix(1);
   return text;
 }
 
@@ -78,44 +77,12 @@ class WorksheetReader {
   }
 
  private:
-  // Until the EndElement of the element just started: `read` for each child
-  // element named `name`, every other child skipped.
+  // Of the element just started: `read` for each child named `name`; the
+  // other children are passed over.
   void ReadChildren(void (WorksheetReader::*read)(), std::string_view name) {
     const size_t depth = reader_.Depth();
-    while (true) {
-      const XmlReader::Token token = reader_.Next();
-      if (token == XmlReader::Token::End) return;
-      if (token == XmlReader::Token::EndElement && reader_.Depth() < depth) return;
-      if (token == XmlReader::Token::StartElement) {
-        if (reader_.Depth() == depth + 1 && reader_.Name() == name) {
-          (this->*read)();
-        } else {
-          Skip();
-        }
-      }
-    }
-  }
-
-  // The rest of the element just started.
-  void Skip() {
-    const size_t depth = reader_.Depth();
-    while (true) {
-      const XmlReader::Token token = reader_.Next();
-      if (token == XmlReader::Token::End) return;
-      if (token == XmlReader::Token::EndElement && reader_.Depth() < depth) return;
-    }
-  }
-
-  // The text of the element just started, without that of elements inside it.
-  std::string ReadText() {
-    const size_t depth = reader_.Depth();
-    std::string text;
-    while (true) {
-      const XmlReader::Token token = reader_.Next();
-      if (token == XmlReader::Token::End) return text;
-      if (token == XmlReader::Token::EndElement && reader_.Depth() < depth) return text;
-      if (token == XmlReader::Token::Text && reader_.Depth() == depth) text += reader_.Text();
-    }
+    while (reader_.NextChildOf(depth))
+      if (reader_.Name() == name) (this->*read)();
   }
 
   void ReadRow() {
@@ -151,20 +118,15 @@ class WorksheetReader {
       Fail("heeft in cel " + CellName(column, row_) + " een onbekend celtype '" +
            Excerpt(typeName) + "'");
 
+    // <f> is passed over: the value of the last calculation is in <v>.
     std::string value;
     std::optional<std::string> inlineText;
     const size_t depth = reader_.Depth();
-    while (true) {
-      const XmlReader::Token token = reader_.Next();
-      if (token == XmlReader::Token::End) break;
-      if (token == XmlReader::Token::EndElement && reader_.Depth() < depth) break;
-      if (token != XmlReader::Token::StartElement) continue;
-      if (reader_.Depth() == depth + 1 && reader_.Name() == "v") {
-        value += ReadText();
-      } else if (reader_.Depth() == depth + 1 && reader_.Name() == "is") {
+    while (reader_.NextChildOf(depth)) {
+      if (reader_.Name() == "v") {
+        value += reader_.ReadText();
+      } else if (reader_.Name() == "is") {
         inlineText = ReadStringItem(reader_);
-      } else {
-        Skip();  // <f>: the value of the last calculation is in <v>
       }
     }
     if (!SheetBuilder::Keeps(column)) return;

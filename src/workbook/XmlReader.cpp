@@ -5,6 +5,7 @@
 
 #include "data/InputLimits.h"
 #include "data/Utf8.h"
+#include "workbook/Ascii.h"
 #include "workbook/Excerpt.h"
 #include "workbook/Sheet.h"
 
@@ -13,12 +14,8 @@ namespace {
 
 constexpr uint32_t kMaxCodePoint = 0x10FFFF;
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
+  return DigitValue(c, 10).has_value();
 }
 
 // ASCII name characters as XML has them, and any byte of a multi-byte UTF-8
@@ -50,17 +47,9 @@ std::optional<uint32_t> ReferenceValue(std::string_view digits, uint32_t base) {
   if (digits.empty()) return std::nullopt;
   uint32_t value = 0;
   for (const char c : digits) {
-    uint32_t digit = 0;
-    if (IsDigit(c)) {
-      digit = static_cast<uint32_t>(c - '0');
-    } else if (base == 16 && c >= 'a' && c <= 'f') {
-      digit = static_cast<uint32_t>(c - 'a' + 10);
-    } else if (base == 16 && c >= 'A' && c <= 'F') {
-      digit = static_cast<uint32_t>(c - 'A' + 10);
-    } else {
-      return std::nullopt;
-    }
-    value = value * base + digit;
+    const std::optional<uint32_t> digit = DigitValue(c, base);
+    if (!digit) return std::nullopt;
+    value = value * base + *digit;
     if (value > kMaxCodePoint) return std::nullopt;
   }
   return value;
@@ -107,7 +96,7 @@ XmlReader::Token XmlReader::Next() {
     const size_t end = std::min(document_.find('<', at_), document_.size());
     const std::string_view raw = document_.substr(at_, end - at_);
     if (open_.empty()) {
-      if (!std::all_of(raw.begin(), raw.end(), IsBlank))
+      if (!std::all_of(raw.begin(), raw.end(), XmlReader::IsBlank))
         FailHere("heeft tekst buiten het hoofdelement");
       at_ = end;
       continue;
@@ -118,6 +107,26 @@ XmlReader::Token XmlReader::Next() {
   if (!open_.empty()) Fail("houdt op terwijl <" + Excerpt(open_.back()) + "> nog open is");
   if (!rootSeen_) Fail("bevat geen element");
   return Token::End;
+}
+
+std::optional<XmlReader::Token> XmlReader::NextInside(size_t depth) {
+  const Token token = Next();
+  if (token == Token::End || (token == Token::EndElement && Depth() < depth)) return std::nullopt;
+  return token;
+}
+
+bool XmlReader::NextChildOf(size_t depth) {
+  while (const std::optional<Token> token = NextInside(depth))
+    if (*token == Token::StartElement && Depth() == depth + 1) return true;
+  return false;
+}
+
+std::string XmlReader::ReadText() {
+  const size_t depth = Depth();
+  std::string text;
+  while (const std::optional<Token> token = NextInside(depth))
+    if (*token == Token::Text && Depth() == depth) text += text_;
+  return text;
 }
 
 std::optional<XmlReader::Token> XmlReader::ReadMarkup() {

@@ -42,6 +42,17 @@ class XmlReader {
   // Elements open, the current StartElement included.
   size_t Depth() const { return open_.size(); }
 
+  // Of the element that started at `depth` (its Depth()): the StartElement of
+  // its next child, passing over text and what lies inside the children
+  // before; false once the element has ended.
+  bool NextChildOf(size_t depth);
+  // Of the element just started: the text right inside it, not that of the
+  // elements inside it, up to and including its EndElement.
+  std::string ReadText();
+
+  // The characters XML counts as white space.
+  static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
   // The reason, with the part's name, as a WorkbookError.
   [[noreturn]] void Fail(std::string_view reason) const;
 
@@ -56,6 +67,9 @@ class XmlReader {
 
   enum class Content { Text, Attribute, CData };
 
+  // The next token inside the element that started at `depth`; nothing once
+  // it has ended.
+  std::optional<Token> NextInside(size_t depth);
   std::optional<Token> ReadMarkup();
   Token ReadStartTag();
   Token ReadEndTag();

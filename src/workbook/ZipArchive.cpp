@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "data/InputLimits.h"
+#include "workbook/Ascii.h"
 #include "workbook/ByteCursor.h"
 #include "workbook/Excerpt.h"
 #include "workbook/Sheet.h"
@@ -33,18 +34,6 @@ constexpr uint16_t kMethodDeflate = 8;
 
 [[noreturn]] void FailPart(std::string_view name, std::string_view what) {
   Fail("het onderdeel " + Quoted(name) + " " + std::string(what));
-}
-
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-bool LessIgnoringCase(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                      [&](char x, char y) { return lower(x) < lower(y); });
 }
 
 // The end of central directory record's fields, in the order the file lays
@@ -195,8 +184,8 @@ void ZipArchive::ReadCentralDirectory(uint32_t offset, uint32_t size, uint16_t c
   std::vector<std::string_view> names;
   names.reserve(entries_.size());
   for (const Entry& entry : entries_) names.push_back(entry.name);
-  std::sort(names.begin(), names.end(), LessIgnoringCase);
-  const auto twice = std::adjacent_find(names.begin(), names.end(), SameNameIgnoringCase);
+  std::sort(names.begin(), names.end(), LessIgnoringAsciiCase);
+  const auto twice = std::adjacent_find(names.begin(), names.end(), EqualIgnoringAsciiCase);
   if (twice != names.end()) FailPart(*twice, "staat twee keer in het archief");
 }
 
@@ -236,7 +225,7 @@ void ZipArchive::CheckLocalHeaders(size_t directoryOffset) {
 
 const ZipArchive::Entry* ZipArchive::Find(std::string_view name) const {
   for (const Entry& entry : entries_)
-    if (SameNameIgnoringCase(entry.name, name)) return &entry;
+    if (EqualIgnoringAsciiCase(entry.name, name)) return &entry;
   return nullptr;
 }
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "data/InputLimits.h"
-#include "workbook/Sheet.h"
 #include "workbook/Excerpt.h"
+#include "workbook/Sheet.h"
 #include "workbook/XmlReader.h"
 
 namespace vexo::workbook {
@@ -71,6 +71,33 @@ TEST(XmlReader, ReplacesReferencesAndLineEnds) {
               ElementsAre("<t a=x&y\nz w v>", "'<>&\"' é€😀<b>&amp;</b>\n\nline\nend'", "</t>"));
 }
 
+// A reader of a part walks the children of an element it knows and reads the
+// text of the ones it wants; what lies inside the others is passed over.
+TEST(XmlReader, WalksAnElementsChildrenAndReadsTheirText) {
+  XmlReader reader(
+      "<row r='1'>before<c>1<i>not this</i>2</c> <c/><d><c>deeper</c></d>"
+      "<c>&lt;3<![CDATA[&]]></c><e><f/></e></row>",
+      "test.xml");
+  ASSERT_EQ(reader.Next(), XmlReader::Token::StartElement);
+  const size_t row = reader.Depth();
+  std::vector<std::string> children;
+  while (reader.NextChildOf(row)) {
+    const std::string name(reader.Name());
+    children.push_back(name == "c" ? name + "=" + reader.ReadText() : name);
+  }
+  EXPECT_THAT(children, ElementsAre("c=12", "c=", "d", "c=<3&", "e"));
+  EXPECT_EQ(reader.Next(), XmlReader::Token::End);
+
+  // An element with nothing in it ends at once.
+  XmlReader empty("<a><b/></a>", "test.xml");
+  ASSERT_EQ(empty.Next(), XmlReader::Token::StartElement);
+  ASSERT_TRUE(empty.NextChildOf(1));
+  EXPECT_EQ(empty.Name(), "b");
+  EXPECT_EQ(empty.ReadText(), "");
+  EXPECT_FALSE(empty.NextChildOf(1));
+  EXPECT_EQ(empty.Next(), XmlReader::Token::End);
+}
+
 TEST(XmlReader, AllowsSixtyFourLevels) {
   std::string document;
   for (size_t i = 0; i < limits::kMaxXmlDepth; ++i) document += "<a>";
@@ -82,7 +109,8 @@ TEST(XmlReader, RefusesWhatIsNotWellFormed) {
   std::string deep;
   for (size_t i = 0; i <= limits::kMaxXmlDepth; ++i) deep += "<a>";
   std::string crowded = "<a";
-  for (size_t i = 0; i <= limits::kMaxXmlAttributes; ++i) crowded += " a" + std::to_string(i) + "=''";
+  for (size_t i = 0; i <= limits::kMaxXmlAttributes; ++i)
+    crowded += " a" + std::to_string(i) + "=''";
   crowded += "/>";
   const std::string laughs =
       "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\">"
