@@ -61,9 +61,9 @@ struct EndRecord {
   }
 };
 
-// A central directory header's fields, in the order the file lays them out,
-// after its signature; its name, extra field and comment follow.
-struct CentralHeader {
+// What a central directory header and a local header both say of an entry,
+// in the same order in both: from its flags to the size of its extra field.
+struct EntryFields {
   uint16_t flags = 0;
   uint16_t method = 0;
   uint32_t crc = 0;
@@ -71,48 +71,35 @@ struct CentralHeader {
   uint32_t size = 0;
   uint16_t nameSize = 0;
   uint16_t extraSize = 0;
+
+  EntryFields() = default;
+  explicit EntryFields(ByteCursor& header) {
+    flags = header.U16();
+    method = header.U16();
+    header.Skip(2 + 2);  // the time and date
+    crc = header.U32();
+    compressedSize = header.U32();
+    size = header.U32();
+    nameSize = header.U16();
+    extraSize = header.U16();
+  }
+};
+
+// A central directory header's fields, in the order the file lays them out,
+// after its signature; its name, extra field and comment follow.
+struct CentralHeader {
+  EntryFields fields;
   uint16_t commentSize = 0;
   uint16_t startDisk = 0;
   uint32_t localHeader = 0;
 
   explicit CentralHeader(ByteCursor& header) {
     header.Skip(2 + 2);  // the versions that made it and that it needs
-    flags = header.U16();
-    method = header.U16();
-    header.Skip(2 + 2);  // the time and date
-    crc = header.U32();
-    compressedSize = header.U32();
-    size = header.U32();
-    nameSize = header.U16();
-    extraSize = header.U16();
+    fields = EntryFields(header);
     commentSize = header.U16();
     startDisk = header.U16();
     header.Skip(2 + 4);  // attributes
     localHeader = header.U32();
-  }
-};
-
-// A local header's fields, in the order the file lays them out, after its
-// signature; its name and extra field follow.
-struct LocalHeader {
-  uint16_t flags = 0;
-  uint16_t method = 0;
-  uint32_t crc = 0;
-  uint32_t compressedSize = 0;
-  uint32_t size = 0;
-  uint16_t nameSize = 0;
-  uint16_t extraSize = 0;
-
-  explicit LocalHeader(ByteCursor& header) {
-    header.Skip(2);  // the version it needs
-    flags = header.U16();
-    method = header.U16();
-    header.Skip(2 + 2);  // the time and date
-    crc = header.U32();
-    compressedSize = header.U32();
-    size = header.U32();
-    nameSize = header.U16();
-    extraSize = header.U16();
   }
 };
 
@@ -156,19 +143,20 @@ void ZipArchive::ReadCentralDirectory(uint32_t offset, uint32_t size, uint16_t c
       Fail("de inhoudsopgave van het archief telt minder onderdelen dan ze opgeeft");
     const CentralHeader header(directory);
     Entry entry;
-    entry.name = directory.Bytes(header.nameSize);
-    directory.Skip(uint64_t{header.extraSize} + header.commentSize);
-    entry.method = header.method;
-    entry.crc = header.crc;
-    entry.compressedSize = header.compressedSize;
-    entry.size = header.size;
+    entry.name = directory.Bytes(header.fields.nameSize);
+    directory.Skip(uint64_t{header.fields.extraSize} + header.commentSize);
+    entry.method = header.fields.method;
+    entry.crc = header.fields.crc;
+    entry.compressedSize = header.fields.compressedSize;
+    entry.size = header.fields.size;
     // Until the local header is checked, dataOffset holds the header's offset.
     entry.dataOffset = header.localHeader;
     if (entry.compressedSize == 0xFFFFFFFF || entry.size == 0xFFFFFFFF ||
         entry.dataOffset == 0xFFFFFFFF || header.startDisk == 0xFFFF)
       Fail("ZIP64-archieven worden niet gelezen");
     if (header.startDisk != 0) Fail("het archief is over meerdere delen verspreid");
-    if ((header.flags & (kFlagEncrypted | kFlagStrongEncryption | kFlagEncryptedDirectory)) != 0)
+    if ((header.fields.flags &
+         (kFlagEncrypted | kFlagStrongEncryption | kFlagEncryptedDirectory)) != 0)
       FailPart(entry.name, "is versleuteld");
     if (entry.method != kMethodStored && entry.method != kMethodDeflate)
       FailPart(entry.name, "gebruikt compressiemethode " + std::to_string(entry.method) +
@@ -207,7 +195,8 @@ void ZipArchive::CheckLocalHeaders(size_t directoryOffset) {
                      "de kop van een onderdeel van het archief is afgebroken");
     if (local.Left() < kLocalSize || local.Bytes(kLocalSignature.size()) != kLocalSignature)
       FailPart(entry.name, "heeft geen geldige kop in het archief");
-    const LocalHeader fields(local);
+    local.Skip(2);  // the version it needs
+    const EntryFields fields(local);
     if (local.Left() < uint64_t{fields.nameSize} + fields.extraSize + entry.compressedSize)
       FailPart(entry.name, "ligt buiten het archief");
     const bool sameHeader =

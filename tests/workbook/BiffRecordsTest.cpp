@@ -20,8 +20,13 @@ using ::testing::ElementsAre;
 
 constexpr std::string_view kCutOff = "de tekst loopt voorbij het einde van haar record";
 
-std::string Narrow(const std::u16string& units) {
-  return std::string(units.begin(), units.end());
+// Reads `count` characters, and gives them as bytes (they are all ASCII here).
+std::function<std::string(ContinuedData&)> ReadCharacters(size_t count, bool wide) {
+  return [=](ContinuedData& data) {
+    std::u16string units;
+    data.Characters(count, wide, units);
+    return std::string(units.begin(), units.end());
+  };
 }
 
 TEST(BiffRecords, ReadsRecordsAndTheirContinueRecords) {
@@ -97,11 +102,7 @@ TEST(ContinuedData, ReadsOverItsPartsAsOneRunOfBytes) {
         std::string_view("\x00"
                          "e",
                          2)},
-       [](ContinuedData& d) {
-         std::u16string units;
-         d.Characters(5, false, units);
-         return Narrow(units);
-       },
+       ReadCharacters(5, false),
        "abcde"},
       {"a U16 past the last part",
        {"\x01"},
@@ -114,31 +115,13 @@ TEST(ContinuedData, ReadsOverItsPartsAsOneRunOfBytes) {
          return std::string("skipped");
        },
        ""},
-      {"characters past the last part",
-       {"ab"},
-       [](ContinuedData& d) {
-         std::u16string units;
-         d.Characters(3, false, units);
-         return Narrow(units);
-       },
-       ""},
-      {"characters going on in an empty part",
-       {"ab", ""},
-       [](ContinuedData& d) {
-         std::u16string units;
-         d.Characters(3, false, units);
-         return Narrow(units);
-       },
-       ""},
+      {"characters past the last part", {"ab"}, ReadCharacters(3, false), ""},
+      {"characters going on in an empty part", {"ab", ""}, ReadCharacters(3, false), ""},
       {"half a wide character at the end of a part",
        {std::string_view("a\0b", 3), std::string_view("\x01"
                                                       "c\0",
                                                       3)},
-       [](ContinuedData& d) {
-         std::u16string units;
-         d.Characters(3, true, units);
-         return Narrow(units);
-       },
+       ReadCharacters(3, true),
        ""},
       {"no parts at all", {}, [](ContinuedData& d) { return std::to_string(d.U8()); }, ""},
   };
