@@ -50,7 +50,8 @@ TEST(BiffRecords, ReadsRecordsAndTheirContinueRecords) {
 TEST(BiffRecords, RefusesARecordThatRunsPastTheStream) {
   const std::string whole = Record(0x0204, "twaalf bytes");
   for (const size_t cut : {size_t{1}, size_t{3}, size_t{5}, whole.size() - 1}) {
-    BiffRecords records(whole.substr(0, cut), 0);
+    const std::string stream = whole.substr(0, cut);
+    BiffRecords records(stream, 0);
     EXPECT_THROW(records.Next(), WorkbookError) << cut;
   }
   // Nor does a CONTINUE record cut short come along.
