@@ -25,25 +25,17 @@ class BackgroundJob {
   BackgroundJob(const BackgroundJob&) = delete;
   BackgroundJob& operator=(const BackgroundJob&) = delete;
 
-  // Whether a job runs, or has an outcome that `done` has not taken yet.
-  bool Busy() const { return busy_; }
-
   // Starts `job` away from the window's thread and calls `done` with its
-  // outcome on the window's thread. Only when not Busy(), on the window's
-  // thread.
+  // outcome on the window's thread. Only on the window's thread, and only once
+  // the job before has handed over its outcome (the caller keeps count).
   void Start(Job job, Done done);
 
  private:
-  // What a finished job's outcome, on its way to the window, needs: gone with
-  // the BackgroundJob, so that an outcome posted too late finds nobody.
-  struct Receiver {
-    BackgroundJob* job;
-  };
-
   WindowOps& ops_;
-  std::shared_ptr<Receiver> receiver_;
+  // Alive as long as the BackgroundJob: an outcome posted too late finds it
+  // gone and is dropped.
+  std::shared_ptr<bool> alive_;
   std::jthread thread_;
-  bool busy_ = false;
 };
 
 }  // namespace vexo

@@ -42,13 +42,11 @@ namespace fs = std::filesystem;
 constexpr Millis kWindowLimit = 10s;
 constexpr Millis kLoadLimit = 10s;
 
-class VexoLoadListE2eTest : public DesktopTest {
+// A Vexo of the test's own with the sample list, in a folder that is the
+// user's own: a loaded list goes beside it.
+class OwnVexoTest : public DesktopTest {
  protected:
   void SetUp() override {
-    const char* shared = std::getenv("VEXO_SHARED_DATA");
-    if (shared == nullptr || !fs::is_regular_file(fs::path(shared) / "zipcodes_num_fr.xls"))
-      GTEST_SKIP() << "VEXO_SHARED_DATA holds no zipcodes_num_fr.xls";
-    workbook_ = fs::path(shared) / "zipcodes_num_fr.xls";
     DesktopTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     fs::copy_file(VEXO_E2E_PROGRAM, dir_.Path() / "Vexo");
@@ -58,12 +56,24 @@ class VexoLoadListE2eTest : public DesktopTest {
 
   fs::path List() const { return dir_.Path() / "Vexo.lst"; }
 
-  // Vexo from its folder, which is the user's own: a loaded list goes beside it.
   std::unique_ptr<Process> StartVexo(const std::vector<std::string>& files = {}) {
     std::vector<std::string> argv = {(dir_.Path() / "Vexo").string()};
     argv.insert(argv.end(), files.begin(), files.end());
     return StartActive(argv, dir_.Path() / "vexo.log",
                        {{"XDG_DATA_HOME", (dir_.Path() / "data").string()}});
+  }
+
+  std::string sample_;
+};
+
+class VexoLoadListE2eTest : public OwnVexoTest {
+ protected:
+  void SetUp() override {
+    const char* shared = std::getenv("VEXO_SHARED_DATA");
+    if (shared == nullptr || !fs::is_regular_file(fs::path(shared) / "zipcodes_num_fr.xls"))
+      GTEST_SKIP() << "VEXO_SHARED_DATA holds no zipcodes_num_fr.xls";
+    workbook_ = fs::path(shared) / "zipcodes_num_fr.xls";
+    OwnVexoTest::SetUp();
   }
 
   bool WindowAppears(const std::string& title) {
@@ -100,7 +110,6 @@ class VexoLoadListE2eTest : public DesktopTest {
   }
 
   fs::path workbook_;
-  std::string sample_;
 };
 
 TEST_P(VexoLoadListE2eTest, TheWorkbookChosenInTheWindowIsUsedAtOnceAndAfterARestart) {
@@ -218,23 +227,8 @@ void WriteLargeList(const fs::path& path, uint64_t size) {
   for (uint64_t written = 0; written + rows.size() < size; written += rows.size()) out << rows;
 }
 
-class VexoLargeFileE2eTest : public DesktopTest {
+class VexoLargeFileE2eTest : public OwnVexoTest {
  protected:
-  void SetUp() override {
-    DesktopTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    fs::copy_file(VEXO_E2E_PROGRAM, dir_.Path() / "Vexo");
-    fs::copy_file(VEXO_E2E_SAMPLE_LIST, List());
-    sample_ = ReadFile(List());
-  }
-
-  fs::path List() const { return dir_.Path() / "Vexo.lst"; }
-
-  std::unique_ptr<Process> StartVexo() {
-    return StartActive({(dir_.Path() / "Vexo").string()}, dir_.Path() / "vexo.log",
-                       {{"XDG_DATA_HOME", (dir_.Path() / "data").string()}});
-  }
-
   // A second start given `file`, as an "Open with" or a drag onto the
   // program does: it hands the file over and ends at once.
   void HandOver(const fs::path& file) {
@@ -248,8 +242,6 @@ class VexoLargeFileE2eTest : public DesktopTest {
     return desktop_->Run(
         {"sh", "-c", "exit $(xdotool search --name '^Belgische postnummers$' | wc -l)"});
   }
-
-  std::string sample_;
 };
 
 // A 300 MB file of zeros named like bpost's workbook, and one of random bytes:
