@@ -291,30 +291,24 @@ StepResult Win32Backend::TypeStep(DeliveryTarget target, const Keystroke& piece,
   if (progress.typed >= length) return StepResult::Done();
   // The row began when nothing was held (the delivery waited for it); a
   // modifier pressed since would change what the next keys type, a held Ctrl
-  // make one a shortcut. The modifiers only, besides ours: under Wine each
-  // key asked is a call to the server, and all 255 before every character
-  // made a row of 48 twice as slow.
-  for (const int key : ModifierKeysBesides(held_))
+  // make one a shortcut. The modifiers only: under Wine each key asked is a
+  // call to the server, and all 255 before every character made a row of 48
+  // twice as slow.
+  for (const int key : ModifierKeys())
     if ((GetAsyncKeyState(key) & 0x8000) != 0) return StepResult::Failed(kKeyPressedWhileTyping);
   // The application's own layout, described once for as long as it stays.
   const HKL layout = KeyboardLayoutOf(AsWindow(target));
   KnowLayout(layout);
   // Caps Lock as the user left it when choosing the row in our window.
   const bool capsLock = (GetKeyState(VK_CAPITAL) & 0x0001) != 0;
-  const uint8_t heldBefore = held_;
-  const bool last = progress.typed + 1 == length;
-  std::vector<INPUT> inputs = piece.IsTab()
-                                  ? InputsForTab(layout, held_)
-                                  : InputsForCharacter(piece.Characters()[progress.typed],
-                                                       keyboard_, capsLock, layout, held_, last);
+  std::vector<INPUT> inputs =
+      piece.IsTab()
+          ? InputsForTab(layout)
+          : InputsForCharacter(piece.Characters()[progress.typed], keyboard_, capsLock, layout);
   const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
   if (sent != inputs.size()) {
-    std::vector<INPUT> all = ModifierPresses(heldBefore, layout);
-    const size_t before = all.size();
-    all.insert(all.end(), inputs.begin(), inputs.end());
-    pressed_ = KeysLeftDown(all, before + sent);
+    pressed_ = KeysLeftDown(inputs, sent);
     capsLockTurned_ = CapsLockTurned(inputs, sent);
-    held_ = 0;
     return StepResult::Failed(kInputRefused);
   }
   ++progress.typed;
@@ -327,11 +321,8 @@ StepResult Win32Backend::TypeStep(DeliveryTarget target, const Keystroke& piece,
 }
 
 void Win32Backend::Abandon() {
-  // What a SendInput cut short left down, or the modifiers held from one
-  // character for the next.
-  if (pressed_.empty()) pressed_ = ModifierPresses(held_, layout_);
-  held_ = 0;
-  // Last pressed, first released: a modifier after the key it was held for.
+  // What a SendInput cut short left down: last pressed, first released, a
+  // modifier after the key it was held for.
   for (auto key = pressed_.rbegin(); key != pressed_.rend(); ++key) {
     INPUT release = *key;
     release.ki.dwFlags |= KEYEVENTF_KEYUP;

@@ -71,7 +71,6 @@ class Win32Backend : public DeliveryBackend {
   // The target's keyboard layout, as the last row found it.
   HKL layout_ = nullptr;
   KeyboardDescription keyboard_;
-  uint8_t held_ = 0;             // modifiers held from one character for the next
   std::vector<INPUT> pressed_;   // keys we pressed and could not release yet
   bool capsLockTurned_ = false;  // and Caps Lock, turned off for a character
   DWORD accessKnownFor_ = 0;     // the process whose key access is access_

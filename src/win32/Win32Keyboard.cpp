@@ -105,10 +105,13 @@ void Hold(std::vector<INPUT>& inputs, uint8_t& held, uint8_t wanted, HKL layout)
   held = wanted;
 }
 
-void AddStroke(std::vector<INPUT>& inputs, const KeyStroke& stroke, uint8_t& held, HKL layout) {
+// One key with its modifiers pressed around it.
+void AddStroke(std::vector<INPUT>& inputs, const KeyStroke& stroke, HKL layout) {
+  uint8_t held = 0;
   Hold(inputs, held, stroke.modifiers, layout);
   AddKey(inputs, stroke.virtualKey, stroke.scanCode, false);
   AddKey(inputs, stroke.virtualKey, stroke.scanCode, true);
+  Hold(inputs, held, 0, layout);
 }
 
 void AddUnit(std::vector<INPUT>& inputs, char16_t unit) {
@@ -169,37 +172,20 @@ KeyboardDescription DescribeKeyboard(HKL layout) {
 }
 
 std::vector<INPUT> InputsForCharacter(char32_t c, const KeyboardDescription& keyboard,
-                                      bool capsLock, HKL layout, uint8_t& held, bool last) {
+                                      bool capsLock, HKL layout) {
   std::vector<INPUT> inputs;
   const CharacterKeys keys = KeysForCharacter(c, keyboard, capsLock);
-  // Only a plain key keeps the modifiers of the character before: a dead
-  // key's accent must not take them, nor Caps Lock's key, nor a packet.
-  if (keys.way != CharacterWay::Key || keys.capsLockOff) Hold(inputs, held, 0, layout);
   if (keys.way == CharacterWay::Packet) {
     for (const char16_t unit : ToUtf16(std::u32string_view(&c, 1))) AddUnit(inputs, unit);
-  } else {
-    const auto toggleCapsLock = [&] {
-      AddKey(inputs, VK_CAPITAL, ScanOf(VK_CAPITAL, layout), false);
-      AddKey(inputs, VK_CAPITAL, ScanOf(VK_CAPITAL, layout), true);
-    };
-    if (keys.capsLockOff) toggleCapsLock();
-    for (size_t i = 0; i < keys.strokes.size(); ++i) {
-      AddStroke(inputs, keys.strokes[i], held, layout);
-      if (i + 1 < keys.strokes.size()) Hold(inputs, held, 0, layout);
-    }
-    if (keys.capsLockOff) {
-      Hold(inputs, held, 0, layout);
-      toggleCapsLock();
-    }
+    return inputs;
   }
-  if (last) Hold(inputs, held, 0, layout);
-  return inputs;
-}
-
-std::vector<INPUT> ModifierPresses(uint8_t held, HKL layout) {
-  std::vector<INPUT> inputs;
-  uint8_t none = 0;
-  Hold(inputs, none, held, layout);
+  const auto toggleCapsLock = [&] {
+    AddKey(inputs, VK_CAPITAL, ScanOf(VK_CAPITAL, layout), false);
+    AddKey(inputs, VK_CAPITAL, ScanOf(VK_CAPITAL, layout), true);
+  };
+  if (keys.capsLockOff) toggleCapsLock();
+  for (const KeyStroke& stroke : keys.strokes) AddStroke(inputs, stroke, layout);
+  if (keys.capsLockOff) toggleCapsLock();
   return inputs;
 }
 
@@ -210,18 +196,16 @@ bool CapsLockTurned(const std::vector<INPUT>& inputs, size_t sent) {
   return presses % 2 == 1;
 }
 
-std::vector<INPUT> InputsForTab(HKL layout, uint8_t& held) {
+std::vector<INPUT> InputsForTab(HKL layout) {
   std::vector<INPUT> inputs;
-  Hold(inputs, held, 0, layout);
   AddKey(inputs, VK_TAB, ScanOf(VK_TAB, layout), false);
   AddKey(inputs, VK_TAB, ScanOf(VK_TAB, layout), true);
   return inputs;
 }
 
-std::vector<int> ModifierKeysBesides(uint8_t held) {
+std::vector<int> ModifierKeys() {
   std::vector<int> keys;
-  for (const Modifier& modifier : kModifiers)
-    if ((held & modifier.bit) == 0) keys.push_back(static_cast<int>(modifier.stateKey));
+  for (const Modifier& modifier : kModifiers) keys.push_back(static_cast<int>(modifier.stateKey));
   keys.push_back(VK_LWIN);
   keys.push_back(VK_RWIN);
   return keys;

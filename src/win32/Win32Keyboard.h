@@ -28,26 +28,24 @@ KeyboardDescription DescribeKeyboard(HKL layout);
 // pressed and released with its modifiers (left Shift, left Ctrl and left Alt,
 // for AltGr both) held, Caps Lock turned off around them where the character
 // needs it; or, where no key makes it, the character as Unicode units
-// (KEYEVENTF_UNICODE, a surrogate pair as two). `held` says which modifiers
-// are down before (the character before left them for this one) and after:
-// a plain key keeps them for the next character, so a run of capitals costs
-// one Shift; everything else lets go of them first. `last` lets go of them
-// after the character.
+// (KEYEVENTF_UNICODE, a surrogate pair as two). Every character lets go of
+// its modifiers before it ends: one held over to the next character is not
+// safe to count on, since a window that gains the focus may set the
+// modifiers back to what the physical keyboard holds (Wine does, when the X
+// server tells it the keyboard's state), and the characters after it would
+// come without their Shift.
 std::vector<INPUT> InputsForCharacter(char32_t c, const KeyboardDescription& keyboard,
-                                      bool capsLock, HKL layout, uint8_t& held, bool last);
+                                      bool capsLock, HKL layout);
 
-// The presses of the modifiers `held`, as InputsForCharacter makes them.
-std::vector<INPUT> ModifierPresses(uint8_t held, HKL layout);
-
-// The modifier keys (as GetAsyncKeyState knows them) other than those held:
-// the ones a user may not press while a row is typed.
-std::vector<int> ModifierKeysBesides(uint8_t held);
+// The modifier keys (as GetAsyncKeyState knows them) a user may not press
+// while a row is typed.
+std::vector<int> ModifierKeys();
 
 // Whether `inputs[0, sent)` turned Caps Lock and did not turn it back: what
 // a SendInput that stopped short leaves for the give-up to set right.
 bool CapsLockTurned(const std::vector<INPUT>& inputs, size_t sent);
 
-// The Tab key of `layout`, any modifier held let go of first.
-std::vector<INPUT> InputsForTab(HKL layout, uint8_t& held);
+// The Tab key of `layout`.
+std::vector<INPUT> InputsForTab(HKL layout);
 
 }  // namespace vexo

@@ -123,9 +123,8 @@ TEST(Win32Form1InputTest, RealKeyboardInputReachesTheEntry) {
   ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == window; }));
   const HKL layout = KeyboardLayoutOf(window);
   const KeyboardDescription keyboard = DescribeKeyboard(layout);
-  uint8_t held = 0;
-  std::vector<INPUT> inputs = InputsForCharacter(U'A', keyboard, false, layout, held, false);
-  for (const INPUT& input : InputsForCharacter(U'n', keyboard, false, layout, held, true))
+  std::vector<INPUT> inputs = InputsForCharacter(U'A', keyboard, false, layout);
+  for (const INPUT& input : InputsForCharacter(U'n', keyboard, false, layout))
     inputs.push_back(input);
   ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)),
             inputs.size());

@@ -52,39 +52,26 @@ TEST(Win32KeyboardTest, CharactersGoAsTheLayoutsKeysUnderCapsLockAsItIs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(static_cast<uint32_t>(c.c)) + (c.capsLock ? " caps" : ""));
-    uint8_t held = 0;
-    EXPECT_EQ(Keys(InputsForCharacter(c.c, us, c.capsLock, layout, held, true)), c.events);
-    EXPECT_EQ(held, 0) << "the last character lets go of everything";
+    EXPECT_EQ(Keys(InputsForCharacter(c.c, us, c.capsLock, layout)), c.events);
   }
-  uint8_t held = 0;
-  EXPECT_EQ(Keys(InputsForTab(layout, held)), Pressed(VK_TAB));
+  EXPECT_EQ(Keys(InputsForTab(layout)), Pressed(VK_TAB));
 }
 
-// Shift stays down over a run of capitals, and goes up before a character
-// that does not want it, and after the last.
-TEST(Win32KeyboardTest, ARunOfCapitalsHoldsShiftOnce) {
+// Each capital of a run has its own Shift: a Shift held from one character to
+// the next is lost where the focus changes meanwhile (Wine sets the
+// modifiers back to the X server's then), and the rest of the run would come
+// in small letters.
+TEST(Win32KeyboardTest, EveryCharacterLetsGoOfItsModifiers) {
   const HKL layout = KeyboardLayoutOf(nullptr);
   const KeyboardDescription us = DescribeKeyboard(layout);
   std::vector<Event> events;
-  uint8_t held = 0;
-  const std::u32string text = U"GEnT";
-  for (size_t i = 0; i < text.size(); ++i)
-    for (const Event& event :
-         Keys(InputsForCharacter(text[i], us, false, layout, held, i + 1 == text.size())))
+  for (const char32_t c : std::u32string(U"GEn"))
+    for (const Event& event : Keys(InputsForCharacter(c, us, false, layout)))
       events.push_back(event);
-  const std::vector<Event> expected = {{VK_LSHIFT, false}, {'G', false}, {'G', true},
-                                       {'E', false},       {'E', true},  {VK_LSHIFT, true},
-                                       {'N', false},       {'N', true},  {VK_LSHIFT, false},
-                                       {'T', false},       {'T', true},  {VK_LSHIFT, true}};
+  std::vector<Event> expected = WithShift('G');
+  for (const Event& event : WithShift('E')) expected.push_back(event);
+  for (const Event& event : Pressed('N')) expected.push_back(event);
   EXPECT_EQ(events, expected);
-  EXPECT_EQ(held, 0);
-  // A packet lets go of what was held first.
-  held = kShiftKey;
-  const std::vector<INPUT> packet = InputsForCharacter(U'é', us, false, layout, held, false);
-  ASSERT_EQ(packet.size(), 3u);
-  EXPECT_EQ(packet[0].ki.wVk, VK_LSHIFT);
-  EXPECT_EQ(packet[0].ki.dwFlags, static_cast<DWORD>(KEYEVENTF_KEYUP));
-  EXPECT_EQ(held, 0);
 }
 
 TEST(Win32KeyboardTest, WhatNoKeyMakesGoesAsUnicodeUnits) {
@@ -92,8 +79,7 @@ TEST(Win32KeyboardTest, WhatNoKeyMakesGoesAsUnicodeUnits) {
   const KeyboardDescription us = DescribeKeyboard(layout);
   for (const auto& [c, units] :
        {std::pair<char32_t, std::vector<WORD>>{U'é', {0xE9}}, {U'😀', {0xD83D, 0xDE00}}}) {
-    uint8_t held = 0;
-    const std::vector<INPUT> inputs = InputsForCharacter(c, us, false, layout, held, true);
+    const std::vector<INPUT> inputs = InputsForCharacter(c, us, false, layout);
     ASSERT_EQ(inputs.size(), 2 * units.size());
     for (size_t i = 0; i < units.size(); ++i) {
       EXPECT_EQ(inputs[2 * i].ki.wScan, units[i]);
@@ -108,9 +94,8 @@ TEST(Win32KeyboardTest, WhatNoKeyMakesGoesAsUnicodeUnits) {
 // release yet: the give-up lets go of exactly that.
 TEST(Win32KeyboardTest, KeysLeftDownByAnInputCutShort) {
   const HKL layout = KeyboardLayoutOf(nullptr);
-  uint8_t held = 0;
   const std::vector<INPUT> shiftA =
-      InputsForCharacter(U'A', DescribeKeyboard(layout), false, layout, held, true);
+      InputsForCharacter(U'A', DescribeKeyboard(layout), false, layout);
   ASSERT_EQ(shiftA.size(), 4u);
   const auto keysOf = [](const std::vector<INPUT>& inputs) {
     std::vector<WORD> keys;
