@@ -76,7 +76,11 @@ ${UnStrStr}
 !insertmacro MUI_UNPAGE_COMPONENTS
 !insertmacro MUI_UNPAGE_INSTFILES
 
+; Dutch first: a user whose Windows speaks none of the three gets it. French
+; and German users get theirs, chosen from Windows' display language.
 !insertmacro MUI_LANGUAGE "Dutch"
+!insertmacro MUI_LANGUAGE "French"
+!insertmacro MUI_LANGUAGE "German"
 
 LangString VexoWelcome ${LANG_DUTCH} "Met Vexo zoekt u Belgische postnummers en gemeenten op en typt u ze in het programma waarin u werkte.$\r$\n$\r$\nVexo wordt alleen voor u geïnstalleerd; daarvoor zijn geen beheerdersrechten nodig. Een eerdere versie wordt bijgewerkt: uw eigen postnummerlijst blijft bewaard.$\r$\n$\r$\n$_CLICK"
 LangString VexoFinished ${LANG_DUTCH} "Vexo staat nu in het Startmenu.$\r$\n$\r$\nDruk in elk programma op ${HOTKEY_TEXT} om Vexo op te roepen; de gekozen regel wordt getypt in het programma waar u was. U kunt de toets wijzigen in de eigenschappen van de snelkoppeling."
@@ -90,6 +94,32 @@ LangString VexoUnListHeader ${LANG_DUTCH} "Uw postnummerlijst"
 LangString VexoUnListSubheader ${LANG_DUTCH} "Kies of uw eigen postnummerlijst mee verwijderd wordt."
 LangString VexoUnListTop ${LANG_DUTCH} "Vexo wordt verwijderd. De postnummerlijst die u zelf hebt geladen, blijft staan, tenzij u het vakje hieronder aanvinkt."
 LangString VexoUnListLabel ${LANG_DUTCH} "Aanvinken om te verwijderen:"
+
+LangString VexoWelcome ${LANG_FRENCH} "Avec Vexo, vous recherchez les codes postaux et localités belges et vous les tapez dans le programme où vous travailliez.$\r$\n$\r$\nVexo est installé pour vous seul ; il ne faut pas de droits d'administrateur. Une version précédente est mise à jour : votre propre liste de codes postaux est conservée.$\r$\n$\r$\n$_CLICK"
+LangString VexoFinished ${LANG_FRENCH} "Vexo est maintenant dans le menu Démarrer.$\r$\n$\r$\nDans n'importe quel programme, appuyez sur ${HOTKEY_TEXT} pour appeler Vexo ; la ligne choisie est tapée dans le programme où vous étiez. Vous pouvez changer la touche dans les propriétés du raccourci."
+LangString VexoStartNow ${LANG_FRENCH} "Démarrer Vexo maintenant"
+LangString VexoShortcutDescription ${LANG_FRENCH} "Rechercher des codes postaux belges et les taper dans un autre programme (${HOTKEY_TEXT})"
+LangString VexoClosing ${LANG_FRENCH} "Fermeture de Vexo..."
+LangString VexoStillRunning ${LANG_FRENCH} "Vexo est encore ouvert et ne se ferme pas. Fermez Vexo et choisissez Recommencer, ou choisissez Annuler pour arrêter."
+LangString VexoKeptList ${LANG_FRENCH} "Votre propre liste de codes postaux reste en place : $INSTDIR\Vexo.lst"
+LangString VexoUnListSection ${LANG_FRENCH} "Supprimer aussi ma propre liste de codes postaux"
+LangString VexoUnListHeader ${LANG_FRENCH} "Votre liste de codes postaux"
+LangString VexoUnListSubheader ${LANG_FRENCH} "Choisissez si votre propre liste de codes postaux est supprimée aussi."
+LangString VexoUnListTop ${LANG_FRENCH} "Vexo va être supprimé. La liste de codes postaux que vous avez chargée vous-même reste en place, sauf si vous cochez la case ci-dessous."
+LangString VexoUnListLabel ${LANG_FRENCH} "Cocher pour supprimer :"
+
+LangString VexoWelcome ${LANG_GERMAN} "Mit Vexo schlagen Sie belgische Postleitzahlen und Ortschaften nach und tippen sie in das Programm, in dem Sie gearbeitet haben.$\r$\n$\r$\nVexo wird nur für Sie installiert; dafür sind keine Administratorrechte nötig. Eine frühere Version wird aktualisiert: Ihre eigene Postleitzahlenliste bleibt erhalten.$\r$\n$\r$\n$_CLICK"
+LangString VexoFinished ${LANG_GERMAN} "Vexo steht jetzt im Startmenü.$\r$\n$\r$\nDrücken Sie in jedem Programm ${HOTKEY_TEXT}, um Vexo aufzurufen; die gewählte Zeile wird in das Programm getippt, in dem Sie waren. Sie können die Taste in den Eigenschaften der Verknüpfung ändern."
+LangString VexoStartNow ${LANG_GERMAN} "Vexo jetzt starten"
+LangString VexoShortcutDescription ${LANG_GERMAN} "Belgische Postleitzahlen nachschlagen und in ein anderes Programm tippen (${HOTKEY_TEXT})"
+LangString VexoClosing ${LANG_GERMAN} "Vexo wird geschlossen..."
+LangString VexoStillRunning ${LANG_GERMAN} "Vexo ist noch geöffnet und schließt sich nicht. Schließen Sie Vexo und wählen Sie Wiederholen, oder wählen Sie Abbrechen, um aufzuhören."
+LangString VexoKeptList ${LANG_GERMAN} "Ihre eigene Postleitzahlenliste bleibt erhalten: $INSTDIR\Vexo.lst"
+LangString VexoUnListSection ${LANG_GERMAN} "Auch meine eigene Postleitzahlenliste entfernen"
+LangString VexoUnListHeader ${LANG_GERMAN} "Ihre Postleitzahlenliste"
+LangString VexoUnListSubheader ${LANG_GERMAN} "Wählen Sie, ob Ihre eigene Postleitzahlenliste mit entfernt wird."
+LangString VexoUnListTop ${LANG_GERMAN} "Vexo wird entfernt. Die Postleitzahlenliste, die Sie selbst geladen haben, bleibt erhalten, es sei denn, Sie kreuzen das Kästchen unten an."
+LangString VexoUnListLabel ${LANG_GERMAN} "Zum Entfernen ankreuzen:"
 
 VIProductVersion "${VEXO_VERSION}.0"
 VIFileVersion "${VEXO_VERSION}.0"

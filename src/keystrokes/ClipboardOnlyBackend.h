@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "keystrokes/DeliveryBackend.h"
+#include "text/Catalogue.h"
 
 namespace vexo {
 
@@ -11,8 +12,7 @@ namespace vexo {
 // with the reason, before any step is tried.
 class ClipboardOnlyBackend : public DeliveryBackend {
  public:
-  explicit ClipboardOnlyBackend(
-      std::string why = "op dit bureaublad kan Vexo niet zelf in een ander programma typen")
+  explicit ClipboardOnlyBackend(std::string why = text::Text(text::Key::CannotTypeOnThisDesktop))
       : why_(std::move(why)) {}
 
   bool CanType() const override { return false; }

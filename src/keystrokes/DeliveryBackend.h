@@ -7,17 +7,24 @@
 
 #include "keystrokes/DeliveryDecision.h"
 #include "keystrokes/Keystrokes.h"
+#include "text/Catalogue.h"
 
 namespace vexo {
 
 // Why a row stopped when its window lost the focus in the middle of it (the
 // end of a sentence of the give-up line).
-inline constexpr char kFocusLost[] = "het venster verloor de focus";
+inline std::string FocusLostReason() {
+  return text::Text(text::Key::FocusLost);
+}
 // Why a backend that cannot type a row in the way asked of it gave up.
-inline constexpr char kCannotType[] = "Vexo kon niet typen";
+inline std::string CannotTypeReason() {
+  return text::Text(text::Key::CannotType);
+}
 // Why a row stopped when the user pressed a key while it was typed: a held
 // Shift or Ctrl would change what the next keys type.
-inline constexpr char kKeyPressedWhileTyping[] = "er werd een toets ingedrukt terwijl Vexo typte";
+inline std::string KeyPressedWhileTypingReason() {
+  return text::Text(text::Key::KeyPressedWhileTyping);
+}
 
 // Where a row goes, as the backend names it (a window); 0 for none.
 using DeliveryTarget = uint64_t;
@@ -120,7 +127,7 @@ class DeliveryBackend {
   // the target again before every step.
   virtual StepResult TypeStep(DeliveryTarget /*target*/, const Keystroke& /*piece*/,
                               PieceMethod /*method*/, PieceProgress& /*progress*/) {
-    return StepResult::Failed(kCannotType);
+    return StepResult::Failed(CannotTypeReason());
   }
 
   // Whole rows: a backend whose keys the desktop routes to whoever has the
@@ -132,7 +139,7 @@ class DeliveryBackend {
   virtual bool TypesWholeRows() const { return false; }
   virtual StepResult TypeRow(DeliveryTarget /*target*/, const KeystrokeSequence& /*pieces*/,
                              size_t& /*piecesDone*/, PieceProgress& /*progress*/) {
-    return StepResult::Failed(kCannotType);
+    return StepResult::Failed(CannotTypeReason());
   }
 
   // A row is given up in the middle: let go of every key that is down.

@@ -1,20 +1,19 @@
 #include "keystrokes/DeliveryDecision.h"
 
+#include "text/Catalogue.h"
+
 namespace vexo {
 
 DeliveryDecision DecideDelivery(const DeliveryCheck& check, const DeliveryLimits& limits) {
-  if (!check.targetKnown)
-    return {DeliveryAction::GiveUp, "er was geen ander venster actief voor Vexo"};
+  if (!check.targetKnown) return {DeliveryAction::GiveUp, text::Text(text::Key::NoOtherWindow)};
   // Every key would be dropped without a word, whenever it went: the user
   // pastes the row instead, at once.
   if (check.keyAccess == KeyAccess::Refused)
-    return {DeliveryAction::GiveUp,
-            "het vorige venster draait met hogere rechten (als administrator) en Windows laat "
-            "Vexo daarin niet typen"};
+    return {DeliveryAction::GiveUp, text::Text(text::Key::TargetRunsElevated)};
   if (!check.targetFocused) {
     if (check.waited < limits.focus) return {DeliveryAction::Wait, {}};
-    return {DeliveryAction::GiveUp, "het vorige venster kreeg de focus niet terug binnen " +
-                                        std::to_string(limits.focus.count()) + " ms"};
+    return {DeliveryAction::GiveUp,
+            text::Format(text::Key::FocusNotBack, {std::to_string(limits.focus.count())})};
   }
   const bool waitedLongEnough = check.waited >= limits.keyRelease;
   switch (check.held) {
@@ -27,7 +26,7 @@ DeliveryDecision DecideDelivery(const DeliveryCheck& check, const DeliveryLimits
       break;
   }
   if (!waitedLongEnough) return {DeliveryAction::Wait, {}};
-  return {DeliveryAction::GiveUp, "er bleef een toets ingedrukt"};
+  return {DeliveryAction::GiveUp, text::Text(text::Key::KeyStillHeld)};
 }
 
 }  // namespace vexo

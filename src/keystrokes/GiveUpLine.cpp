@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "data/Utf8.h"
+#include "text/Catalogue.h"
 
 namespace vexo {
 namespace {
@@ -22,7 +23,7 @@ std::string DescribeTyped(const KeystrokeSequence& row, TypedSoFar typed) {
   }
   std::string text;
   for (size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) text += i + 1 == parts.size() ? " en " : ", ";
+    if (i > 0) text += i + 1 == parts.size() ? text::Text(text::Key::TypedAnd) : ", ";
     text += parts[i];
   }
   return text;
@@ -34,14 +35,14 @@ std::string GiveUpLine(const std::string& why, const KeystrokeSequence& row, Typ
                        size_t rowsOnClipboard) {
   const std::string typedText = DescribeTyped(row, typed);
   std::string line = typedText.empty()
-                         ? "Vexo heeft niets getypt: " + why + "."
-                         : "Vexo heeft het typen afgebroken na " + typedText + ": " + why + ".";
+                         ? text::Format(text::Key::NothingTyped, {why})
+                         : text::Format(text::Key::TypingStoppedAfter, {typedText, why});
   if (rowsOnClipboard > 1)
-    line += " De gekozen regels staan op het klembord: plak ze met Ctrl+V.";
+    line += text::Text(text::Key::RowsOnClipboard);
   else if (typedText.empty())
-    line += " De gekozen regel staat op het klembord: plak hem met Ctrl+V.";
+    line += text::Text(text::Key::RowOnClipboard);
   else
-    line += " De hele regel staat op het klembord: plak hem met Ctrl+V.";
+    line += text::Text(text::Key::WholeRowOnClipboard);
   return line;
 }
 

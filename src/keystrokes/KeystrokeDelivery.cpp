@@ -4,6 +4,7 @@
 
 #include "keystrokes/GiveUpLine.h"
 #include "keystrokes/RowKeystrokes.h"
+#include "text/Catalogue.h"
 
 namespace vexo {
 namespace {
@@ -11,8 +12,6 @@ namespace {
 // Steps a backend may ask to follow at once, within one tick of the timer,
 // before the event loop gets its turn again.
 constexpr int kStepsPerTick = 64;
-
-constexpr char kNoActivation[] = "Vexo kon het vorige venster niet terug actief maken";
 
 }  // namespace
 
@@ -113,7 +112,7 @@ void KeystrokeDelivery::Poll() {
   check.waited = now - waitingSince_;
   const DeliveryDecision decision = DecideDelivery(check, limits_);
   if (decision.action == DeliveryAction::Type && row.twoToPaste) {
-    GiveUp(kCannotType);
+    GiveUp(CannotTypeReason());
     return;
   }
   switch (decision.action) {
@@ -128,7 +127,9 @@ void KeystrokeDelivery::Poll() {
       }
       return;
     case DeliveryAction::GiveUp:
-      GiveUp(activationRefused_ && !check.targetFocused ? kNoActivation : decision.why);
+      GiveUp(activationRefused_ && !check.targetFocused
+                 ? text::Text(text::Key::CannotActivateTarget)
+                 : decision.why);
       return;
     case DeliveryAction::Type:
       if (!row.pasteOnClipboard) PutPasteOnClipboard(row);
@@ -151,7 +152,7 @@ void KeystrokeDelivery::TypeHead() {
     }
     // Nothing goes anywhere but the target: checked before every step.
     if (!backend_->TargetReady(row.target)) {
-      GiveUp(kFocusLost);
+      GiveUp(FocusLostReason());
       return;
     }
     const StepResult result =
@@ -179,7 +180,7 @@ void KeystrokeDelivery::TypeWholeHead() {
   Row& row = rows_.front();
   // Nothing goes anywhere but the target: checked right before.
   if (!backend_->TargetReady(row.target)) {
-    GiveUp(kFocusLost);
+    GiveUp(FocusLostReason());
     return;
   }
   const StepResult result = backend_->TypeRow(row.target, row.pieces, piece_, progress_);

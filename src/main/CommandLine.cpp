@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "text/Catalogue.h"
+#include "text/Language.h"
 #include "window/StartRequest.h"
 
 #ifndef VEXO_VERSION
@@ -80,9 +82,24 @@ std::optional<int> AnswerCommandLine(int argc, char* argv[]) {
   return std::nullopt;
 }
 
-void SpeakDutch() {
+void ChooseLanguage() {
+  text::UseLanguage(text::LanguageFromLocale(text::LocaleVariablesOfThisProcess()));
+}
+
+void SpeakUsersLanguage() {
+  QLocale::Language language = QLocale::Dutch;
+  switch (text::LanguageInUse()) {
+    case text::Language::French:
+      language = QLocale::French;
+      break;
+    case text::Language::German:
+      language = QLocale::German;
+      break;
+    case text::Language::Dutch:
+      break;
+  }
   static QTranslator translator;
-  if (translator.load(QLocale(QLocale::Dutch, QLocale::Belgium), QStringLiteral("qtbase"),
+  if (translator.load(QLocale(language, QLocale::Belgium), QStringLiteral("qtbase"),
                       QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&translator);
 }

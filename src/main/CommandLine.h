@@ -9,9 +9,14 @@ namespace vexo {
 // Every other argument is left to the toolkit (-platform, -style...).
 std::optional<int> AnswerCommandLine(int argc, char* argv[]);
 
-// The toolkit's own texts (buttons, the file dialog, the entry's menu) in
-// Dutch, where the system has Qt's translations. Once the application exists.
-void SpeakDutch();
+// The language of every text, from the user's locale (Dutch unless it says
+// French or German). First thing, before any text is made.
+void ChooseLanguage();
+
+// The toolkit's own texts (buttons, the file dialog, the entry's menu) in that
+// language, where the system has Qt's translations. Once the application
+// exists.
+void SpeakUsersLanguage();
 
 // Where there is no display to show the window on, the toolkit gives up with
 // its own English message and an abort; say it in one Dutch line and exit 2

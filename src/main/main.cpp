@@ -41,12 +41,13 @@ std::vector<std::string> Paths(const QStringList& files) {
 
 // Starts the toolkit with the lookup window; everything else is the window's.
 int main(int argc, char* argv[]) {
+  vexo::ChooseLanguage();
   if (const auto answered = vexo::AnswerCommandLine(argc, argv)) return *answered;
   vexo::PrepareDesktopKeystrokes();  // before the toolkit starts its threads
   vexo::ExitInDutchWithoutDisplay();
   QApplication app(argc, argv);
   vexo::EndDisplayCheck();
-  vexo::SpeakDutch();
+  vexo::SpeakUsersLanguage();
   // Wayland compositors match the window to its menu entry and icon by this id.
   QGuiApplication::setDesktopFileName(QStringLiteral(VEXO_APP_ID));
 

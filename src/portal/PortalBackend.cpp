@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <chrono>
 
+#include "text/Catalogue.h"
+
 namespace vexo::portal {
 namespace {
 
@@ -15,9 +17,6 @@ using namespace std::chrono_literals;
 constexpr std::chrono::milliseconds kAnswerPoll = 1ms;
 // X11 key events carry the group above the eight real modifiers.
 constexpr uint32_t kRealModifiers = 0xff;
-
-constexpr char kLayoutChanged[] = "de toetsenbordindeling veranderde";
-constexpr char kKeyRefused[] = "het bureaublad nam een toets niet aan";
 
 }  // namespace
 
@@ -85,12 +84,12 @@ StepResult PortalBackend::TypeStep(DeliveryTarget, const Keystroke& piece, Piece
       piece_->events = std::move(*events);
     } else {
       piece_.reset();
-      return StepResult::Failed(kLayoutChanged);
+      return StepResult::Failed(text::Text(text::Key::LayoutChanged));
     }
   }
   // The next event goes when the last is answered, or once its pause is over.
   SendNext();
-  if (!piece_->error.empty()) return StepResult::Failed(kKeyRefused);
+  if (!piece_->error.empty()) return StepResult::Failed(text::Text(text::Key::DesktopRefusedKey));
   const bool done = piece_->next == piece_->events.size() && !piece_->inFlight;
   if (method == PieceMethod::Paste)
     progress.typed = done ? piece.Length() : 0;

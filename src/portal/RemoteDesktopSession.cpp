@@ -6,6 +6,8 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 
+#include "text/Catalogue.h"
+
 namespace vexo::portal {
 namespace {
 
@@ -21,12 +23,6 @@ constexpr uint32_t kPersistUntilRevoked = 2;
 constexpr uint32_t kFirstVersionThatPersists = 2;
 // Closing at exit must not hold the program up for long.
 constexpr int kCloseLimitMs = 500;
-
-constexpr char kRefused[] = "de toestemming om te typen werd geweigerd";
-constexpr char kNoAnswer[] = "de RemoteDesktop-portal van het bureaublad gaf geen antwoord";
-constexpr char kClosed[] = "het bureaublad beëindigde de sessie om te typen";
-constexpr char kGone[] = "de RemoteDesktop-portal van het bureaublad verdween";
-constexpr char kNoKeyboard[] = "het bureaublad gaf Vexo geen toetsenbord";
 
 }  // namespace
 
@@ -102,7 +98,7 @@ void RemoteDesktopSession::Request(Step step, const QString& method, QList<QVari
     if (state_ != State::Opening || step_ != step) return;
     const QDBusMessage reply = w->reply();
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-      Fail(kNoAnswer);
+      Fail(text::Text(text::Key::PortalNoAnswer));
       return;
     }
     // An older portal may name its request differently: follow its word.
@@ -114,14 +110,15 @@ void RemoteDesktopSession::Request(Step step, const QString& method, QList<QVari
 void RemoteDesktopSession::OnResponse(uint response, const QVariantMap& results) {
   if (state_ != State::Opening) return;
   if (response != 0) {
-    Fail(step_ == Step::Start ? kRefused : kNoAnswer);
+    Fail(text::Text(step_ == Step::Start ? text::Key::TypingPermissionRefused
+                                         : text::Key::PortalNoAnswer));
     return;
   }
   switch (step_) {
     case Step::CreateSession: {
       sessionPath_ = results.value(QStringLiteral("session_handle")).toString();
       if (sessionPath_.isEmpty()) {
-        Fail(kNoAnswer);
+        Fail(text::Text(text::Key::PortalNoAnswer));
         return;
       }
       bus_.connect(QString(), sessionPath_, kSessionInterface, QStringLiteral("Closed"), this,
@@ -146,7 +143,7 @@ void RemoteDesktopSession::OnResponse(uint response, const QVariantMap& results)
     case Step::Start: {
       const QVariant devices = results.value(QStringLiteral("devices"));
       if (devices.isValid() && (devices.toUInt() & kKeyboardDevice) == 0) {
-        Fail(kNoKeyboard);
+        Fail(text::Text(text::Key::PortalNoKeyboard));
         return;
       }
       const QString token = results.value(QStringLiteral("restore_token")).toString();
@@ -159,14 +156,15 @@ void RemoteDesktopSession::OnResponse(uint response, const QVariantMap& results)
 
 void RemoteDesktopSession::OnSessionClosed() {
   sessionPath_.clear();
-  if (state_ == State::Open || state_ == State::Opening) Fail(kClosed);
+  if (state_ == State::Open || state_ == State::Opening)
+    Fail(text::Text(text::Key::PortalSessionClosed));
 }
 
 void RemoteDesktopSession::OnPortalOwnerChanged(const QString&, const QString&,
                                                 const QString& newOwner) {
   if (!newOwner.isEmpty()) return;
   sessionPath_.clear();
-  if (state_ == State::Open || state_ == State::Opening) Fail(kGone);
+  if (state_ == State::Open || state_ == State::Opening) Fail(text::Text(text::Key::PortalGone));
 }
 
 void RemoteDesktopSession::Fail(std::string why) {
@@ -193,7 +191,7 @@ QDBusMessage RemoteDesktopSession::KeyMessage(const KeyEvent& event) const {
 void RemoteDesktopSession::Send(const KeyEvent& event,
                                 std::function<void(const std::string& error)> answered) {
   if (state_ != State::Open || sessionPath_.isEmpty()) {
-    answered(why_.empty() ? kClosed : why_);
+    answered(why_.empty() ? text::Text(text::Key::PortalSessionClosed) : why_);
     return;
   }
   auto* watcher = new QDBusPendingCallWatcher(

@@ -95,7 +95,7 @@ QtWindowOps::QtWindowOps(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint) {
   RegisterResources();
-  setWindowTitle(ToQString(design::kCaption));
+  setWindowTitle(ToQString(design::Caption()));
   setWindowIcon(QIcon(QStringLiteral(":/vexo/vexo.svg")));
 
   const double perX = TwipsPerPixelX();
@@ -103,17 +103,17 @@ QtWindowOps::QtWindowOps(QWidget* parent)
 
   text1_ = new QLineEdit(this);
   text1_->setGeometry(PixelRect(design::kText1, perX, perY));
-  text1_->setText(ToQString(design::kPrompt));
-  text1_->setToolTip(ToQString(design::kPrompt));
-  text1_->setAccessibleName(ToQString(design::kText1AccessibleName));
-  text1_->setAccessibleDescription(ToQString(design::kText1AccessibleDescription));
+  text1_->setText(ToQString(design::Prompt()));
+  text1_->setToolTip(ToQString(design::Prompt()));
+  text1_->setAccessibleName(ToQString(design::Text1AccessibleName()));
+  text1_->setAccessibleDescription(ToQString(design::Text1AccessibleDescription()));
   text1_->setCursorPosition(0);
 
   list1_ = new ListBox(this);
   list1_->setGeometry(PixelRect(design::kList1, perX, perY));
   list1_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list1_->setAccessibleName(ToQString(design::kList1AccessibleName));
-  list1_->setAccessibleDescription(ToQString(design::kList1AccessibleDescription));
+  list1_->setAccessibleName(ToQString(design::List1AccessibleName()));
+  list1_->setAccessibleDescription(ToQString(design::List1AccessibleDescription()));
   for (const std::u32string& row : design::InitialRows()) list1_->addItem(ToQString(row));
 
   setTabOrder(text1_, list1_);
@@ -489,10 +489,10 @@ std::vector<std::string> QtWindowOps::ChooseListFiles() {
   QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
   if (!QDir(folder).exists()) folder = QDir::homePath();
   QStringList filters;
-  for (const design::FileFilter& filter : design::kListFileFilters)
+  for (const design::FileFilter& filter : design::ListFileFilters())
     filters.append(ToQString(design::FilterLabel(filter)));
   const QStringList chosen = QFileDialog::getOpenFileNames(
-      this, ToQString(design::kListDialogTitle), folder, filters.join(QStringLiteral(";;")));
+      this, ToQString(design::ListDialogTitle()), folder, filters.join(QStringLiteral(";;")));
   std::vector<std::string> paths;
   for (const QString& path : chosen) paths.push_back(QFile::encodeName(path).toStdString());
   return paths;
@@ -505,11 +505,11 @@ void QtWindowOps::PostToWindow(std::function<void()> task) {
 }
 
 void QtWindowOps::AddListItems(QMenu& menu) {
-  QAction* load = menu.addAction(ToQString(design::kLoadListMenuItem), this, [this] {
+  QAction* load = menu.addAction(ToQString(design::LoadListMenuItem()), this, [this] {
     if (events_ != nullptr && !ended_) events_->mnuLoadList_Click();
   });
   load->setShortcut(QKeySequence(ToQString(design::kLoadListShortcut)));
-  QAction* back = menu.addAction(ToQString(design::kProgramListMenuItem), this, [this] {
+  QAction* back = menu.addAction(ToQString(design::ProgramListMenuItem()), this, [this] {
     if (events_ != nullptr && !ended_) events_->mnuProgramList_Click();
   });
   back->setEnabled(programListOffered_);

@@ -3,12 +3,13 @@
 #include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <wayland-client.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <wayland-client.h>
 
+#include "text/Catalogue.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 #include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
 
@@ -195,14 +196,14 @@ std::string VirtualKeyboard::Type(const std::vector<KeymapBatch>& batches) {
     uint32_t size = 0;
     const int fd = KeymapFd(batch.keymap, size);
     if (fd < 0) {
-      error = std::string("geen toetsenbordindeling: ") + std::strerror(errno);
+      error = text::Format(text::Key::NoKeymap, {std::strerror(errno)});
       break;
     }
     zwp_virtual_keyboard_v1_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, size);
     close(fd);
     // The first key is lost unless the compositor has taken the keymap.
     if (wl_display_roundtrip(display_) < 0) {
-      error = "de verbinding met de compositor viel weg";
+      error = text::Text(text::Key::CompositorGone);
       break;
     }
     zwp_virtual_keyboard_v1_modifiers(keyboard, 0, 0, 0, 0);
@@ -212,7 +213,7 @@ std::string VirtualKeyboard::Type(const std::vector<KeymapBatch>& batches) {
     }
     // Every key has gone out before the next keymap replaces this one.
     if (wl_display_roundtrip(display_) < 0) {
-      error = "de verbinding met de compositor viel weg";
+      error = text::Text(text::Key::CompositorGone);
       break;
     }
   }

@@ -37,7 +37,7 @@ StepResult VirtualKeyboardBackend::TypeRow(DeliveryTarget /*target*/,
   // target reads the first. No look afterwards either: the target may well
   // open that window on the keys it got, and the row is whole in it.
   const std::string error = keyboard_->Type(PlanKeymapBatches(pieces));
-  if (!error.empty()) return StepResult::Failed(std::string(kCannotType) + ": " + error);
+  if (!error.empty()) return StepResult::Failed(CannotTypeReason() + ": " + error);
   piecesDone = pieces.size();
   progress = {};
   return StepResult::Done();

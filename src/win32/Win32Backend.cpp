@@ -6,13 +6,12 @@
 #include <iterator>
 #include <string_view>
 
+#include "text/Catalogue.h"
 #include "win32/SystemFunction.h"
 #include "win32/Win32Keyboard.h"
 
 namespace vexo {
 namespace {
-
-constexpr char kInputRefused[] = "Windows liet niet alle toetsen door";
 
 // The longest wait for the target to read a character. A target that takes
 // longer is busy, or its control never paints: the keys wait in its queue, in
@@ -295,7 +294,8 @@ StepResult Win32Backend::TypeStep(DeliveryTarget target, const Keystroke& piece,
   // call to the server, and all 255 before every character made a row of 48
   // twice as slow.
   for (const int key : ModifierKeys())
-    if ((GetAsyncKeyState(key) & 0x8000) != 0) return StepResult::Failed(kKeyPressedWhileTyping);
+    if ((GetAsyncKeyState(key) & 0x8000) != 0)
+      return StepResult::Failed(KeyPressedWhileTypingReason());
   // The application's own layout, described once for as long as it stays.
   const HKL layout = KeyboardLayoutOf(AsWindow(target));
   KnowLayout(layout);
@@ -309,7 +309,7 @@ StepResult Win32Backend::TypeStep(DeliveryTarget target, const Keystroke& piece,
   if (sent != inputs.size()) {
     pressed_ = KeysLeftDown(inputs, sent);
     capsLockTurned_ = CapsLockTurned(inputs, sent);
-    return StepResult::Failed(kInputRefused);
+    return StepResult::Failed(text::Text(text::Key::WindowsRefusedKeys));
   }
   ++progress.typed;
   // The delivery found the target ready just before this step. A control

@@ -5,6 +5,7 @@
 
 #include "data/Win32Text.h"
 #include "keystrokes/KeystrokeDelivery.h"
+#include "text/Catalogue.h"
 #include "win32/Win32Backend.h"
 #include "win32/Win32WindowOps.h"
 
@@ -157,7 +158,7 @@ void Win32HandOver::ShowNotice(const std::string& utf8Line) {
     for (char& c : shown) {
       if (c == '\t' || c == '\n') c = ' ';
     }
-    line += " Maar een ander programma hield het klembord bezet; de tekst is: " + shown;
+    line += text::Format(text::Key::ClipboardHeldByAnother, {shown});
   }
   notice_.Show(WidenUtf8(line));
 }

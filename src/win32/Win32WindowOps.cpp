@@ -34,17 +34,17 @@ constexpr UINT kTasksPosted = WM_APP + 21;
 void AddListItems(HMENU menu, bool programListOffered) {
   // A menu shows the key after a Tab.
   const std::wstring load =
-      ToWide(design::kLoadListMenuItem) + L"\t" + ToWide(design::kLoadListShortcut);
+      ToWide(design::LoadListMenuItem()) + L"\t" + ToWide(design::LoadListShortcutLabel());
   AppendMenuW(menu, MF_STRING, Win32WindowOps::kLoadListCommand, load.c_str());
   AppendMenuW(menu, static_cast<UINT>(MF_STRING | (programListOffered ? MF_ENABLED : MF_GRAYED)),
-              Win32WindowOps::kProgramListCommand, ToWide(design::kProgramListMenuItem).c_str());
+              Win32WindowOps::kProgramListCommand, ToWide(design::ProgramListMenuItem()).c_str());
 }
 
 // The dialog's filters: each its label and its patterns, separated by ';',
 // each ending in a NUL; the string's own terminator is the NUL that ends them.
 std::wstring DialogFilters() {
   std::wstring filters;
-  for (const design::FileFilter& filter : design::kListFileFilters) {
+  for (const design::FileFilter& filter : design::ListFileFilters()) {
     std::wstring patterns = ToWide(filter.patterns);
     std::replace(patterns.begin(), patterns.end(), L' ', L';');
     filters += ToWide(design::FilterLabel(filter)) + L'\0' + patterns + L'\0';
@@ -91,14 +91,15 @@ Win32WindowOps::Win32WindowOps(HINSTANCE instance) {
   // A sizable frame with a minimise button and no maximise button.
   constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME |
                            WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-  const std::wstring caption = ToWide(design::kCaption);
+  const std::wstring caption = ToWide(design::Caption());
   window_ = CreateWindowExW(0, kWindowClass, caption.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                             CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
   if (window_ == nullptr) throw VexoError(ErrorCause::OpenFailed, "cannot create the window");
 
-  text1_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", ToWide(design::kPrompt).c_str(),
-                           WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0, 0, 0, window_,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(kText1Id)), instance, nullptr);
+  text1_ =
+      CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", ToWide(design::Prompt()).c_str(),
+                      WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0, 0, 0, window_,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kText1Id)), instance, nullptr);
   // Unsorted: rows stay in file order. Whole rows only; the window logic reads
   // the height back.
   list1_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", nullptr,
@@ -231,7 +232,7 @@ void Win32WindowOps::EnsureTooltip() {
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_,
                              nullptr, instance, nullptr);
   if (tooltip_ == nullptr) return;
-  std::wstring prompt = ToWide(design::kPrompt);
+  std::wstring prompt = ToWide(design::Prompt());
   TTTOOLINFOW tool{};
   tool.cbSize = sizeof(tool);
   tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -432,7 +433,7 @@ std::vector<std::string> Win32WindowOps::ChooseListFiles() {
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = IsWindowVisible(window_) ? window_ : nullptr;
   const std::wstring filters = DialogFilters();
-  const std::wstring title = ToWide(design::kListDialogTitle);
+  const std::wstring title = ToWide(design::ListDialogTitle());
   dialog.lpstrFilter = filters.c_str();
   dialog.lpstrFile = names.data();
   dialog.nMaxFile = static_cast<DWORD>(names.size());
@@ -621,11 +622,10 @@ LRESULT Win32WindowOps::HandleControl(HWND control, UINT message, WPARAM wParam,
       // What a screen reader says of the entry and the list; the prompt in the
       // entry is no name, and a list box has none of its own.
       const AccessibleText text =
-          control == text1_
-              ? AccessibleText{ToWide(design::kText1AccessibleName),
-                               ToWide(design::kText1AccessibleDescription)}
-              : AccessibleText{ToWide(design::kList1AccessibleName),
-                               ToWide(design::kList1AccessibleDescription)};
+          control == text1_ ? AccessibleText{ToWide(design::Text1AccessibleName()),
+                                             ToWide(design::Text1AccessibleDescription())}
+                            : AccessibleText{ToWide(design::List1AccessibleName()),
+                                             ToWide(design::List1AccessibleDescription())};
       if (const auto answer = AnswerGetObject(control, wParam, lParam, text)) return *answer;
       break;
     }

@@ -1,8 +1,10 @@
 #include "data/DataFilePlaces.h"
 #include "data/Win32Text.h"
 #include "search/NumberFormat.h"
+#include "text/Catalogue.h"
 #include "win32/Win32CommandLine.h"
 #include "win32/Win32Delivery.h"
+#include "win32/Win32Language.h"
 #include "win32/Win32SingleInstance.h"
 #include "win32/Win32WindowOps.h"
 #include "window/Form1.h"
@@ -32,6 +34,8 @@ std::vector<std::string> AbsolutePaths(const std::vector<std::string>& files) {
 
 // Starts the lookup window; everything else is the window's.
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+  // Before any text is made.
+  vexo::text::UseLanguage(vexo::DisplayLanguage());
   const std::vector<std::string> arguments = vexo::ArgumentsAfterProgramName(__argc, __wargv);
   const std::wstring caption = vexo::ToWide(vexo::design::kProgramName);
   // Help and version are answered before anything else is made or opened; a

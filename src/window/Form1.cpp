@@ -9,13 +9,14 @@
 #include "data/SampleList.h"
 #include "data/Utf8.h"
 #include "data/VexoError.h"
+#include "keystrokes/RowKeystrokes.h"
 #include "search/Lookup.h"
 #include "search/ResultList.h"
 #include "search/RoundHalfToEven.h"
 #include "search/Scan.h"
+#include "text/Catalogue.h"
 #include "window/Form1Design.h"
 #include "window/KeyCodes.h"
-#include "keystrokes/RowKeystrokes.h"
 
 namespace vexo {
 namespace {
@@ -69,8 +70,7 @@ int16_t RowCapacityFor(double listHeight) {
 }  // namespace
 
 std::u32string Form1::CannotOpenMessage(const std::string& path, const std::string& reason) {
-  return U"Het gegevensbestand '" + FromUtf8Lenient(path) + U"' kan niet worden geopend: " +
-         FromUtf8Lenient(reason);
+  return FromUtf8Lenient(text::Format(text::Key::CannotOpenList, {path, reason}));
 }
 
 Form1::Form1(WindowOps& ops, DataFilePlaces places, NumberFormat numberFormat)

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <string_view>
+
+#include "data/Utf8.h"
+#include "text/Catalogue.h"
 
 #ifndef VEXO_VERSION
 #error "VEXO_VERSION must name the program's version"
@@ -12,78 +16,40 @@
 namespace vexo::design {
 namespace {
 
-std::u32string AsciiText(const char* text) {
-  std::u32string out;
-  for (; *text != '\0'; ++text) out.push_back(static_cast<unsigned char>(*text));
-  return out;
+std::u32string TextOf(text::Key key) {
+  return FromUtf8Lenient(text::Text(key));
 }
 
 using Rows = std::array<std::u32string, kInitialRowCount>;
 
-Rows MakeInitialRows() {
-  return {
-      // Help.
-      U"Postnr GEMEENTE Deelgemeente",
-      U"",
-      U"[Insert]=minimize, paste postnummer, tab, paste gemeente",
-      U"",
-      U"Dbl click = idem",
-      U"",
-      // Notice: what this is, the terms of use, where to report problems.
-      U"Vexo " + AsciiText(VEXO_VERSION) + U" - Belgische postnummers",
-      U"Copyright (c) 2026 The Vexo developers",
-      U"",
-      U"Vrije software onder de MIT-licentie: u mag",
-      U"het gebruiken, kopiëren, wijzigen en",
-      U"verspreiden, mits de copyrightvermelding en",
-      U"de licentietekst (bestand LICENSE) meegaan.",
-      U"",
-      U"ZONDER ENIGE GARANTIE: het programma wordt",
-      U"geleverd zoals het is. De auteurs zijn niet",
-      U"aansprakelijk voor schade door het gebruik.",
-      U"",
-      U"Een fout of probleem gevonden? Meld het in",
-      U"de issuetracker van het project, met het",
-      U"versienummer hierboven.",
-      U"",
-      U"Typ een postnummer of het begin van een",
-      U"gemeente. [Esc] wist, 2x [Esc] minimaliseert.",
-  };
+// Puts the rows of `text` (separated by "\n") into `rows` from `first` on; a
+// catalogue's test sees that each text has as many rows as its place.
+void PutRows(Rows& rows, size_t first, const std::string& text) {
+  size_t start = 0;
+  for (size_t row = first; row < rows.size() && start <= text.size(); ++row) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    rows[row] = FromUtf8Lenient(std::string_view(text).substr(start, end - start));
+    start = end + 1;
+  }
 }
 
-// The same help rows; the notice opens with the warning that the list is a
-// sample (the first notice row still shows in the window's first size) and how
-// to load the complete one, then the shortened terms.
-Rows MakeSampleRows() {
-  Rows rows = MakeInitialRows();
-  const std::u32string notice[kInitialRowCount - kHelpRowCount] = {
-      U"LET OP: dit is maar een VOORBEELDLIJST",
-      U"met de grote steden en hun deelgemeenten;",
-      U"andere postnummers geven een piep.",
-      U"",
-      U"De volledige lijst: download de lijst van",
-      U"bpost (bpost.be, zoek \"postcodes\"; Excel)",
-      U"en sleep het bestand op dit venster, of",
-      U"druk Ctrl+O om het te kiezen.",
-      U"",
-      U"Vexo " + AsciiText(VEXO_VERSION) + U" - Belgische postnummers",
-      U"Copyright (c) 2026 The Vexo developers",
-      U"Vrije software onder de MIT-licentie,",
-      U"ZONDER ENIGE GARANTIE (zie LICENSE).",
-      U"",
-      U"Een fout gevonden? Meld het in de",
-      U"issuetracker van het project.",
-      U"",
-      U"[Esc] wist, 2x [Esc] minimaliseert.",
-  };
-  std::copy(std::begin(notice), std::end(notice), rows.begin() + kHelpRowCount);
+// The help rows, then the notice: what this is, the terms of use, where to
+// report problems. On the sample, the notice opens with the warning that the
+// list is a sample (the first notice row still shows in the window's first
+// size) and how to load the complete one, then the shortened terms.
+Rows MakeInitialRows(DataList list) {
+  Rows rows;
+  PutRows(rows, 0, std::string(text::Text(text::Key::HelpRows)));
+  const text::Key notice =
+      list == DataList::Sample ? text::Key::SampleNoticeRows : text::Key::NoticeRows;
+  PutRows(rows, kHelpRowCount, text::Format(notice, {VEXO_VERSION}));
   return rows;
 }
 
 }  // namespace
 
 std::u32string FilterLabel(const FileFilter& filter) {
-  return std::u32string(filter.name) + U" (" + filter.patterns + U")";
+  return filter.name + U" (" + filter.patterns + U")";
 }
 
 int PixelsForTwips(double twips, double twipsPerPixel) {
@@ -103,10 +69,43 @@ int MinOuterHeightPixels(double twipsPerPixel) {
   return static_cast<int>(std::ceil(kMinOuterHeight / twipsPerPixel - 1e-9));
 }
 
-const std::array<std::u32string, kInitialRowCount>& InitialRows(DataList list) {
-  static const Rows complete = MakeInitialRows();
-  static const Rows sample = MakeSampleRows();
-  return list == DataList::Sample ? sample : complete;
+std::array<std::u32string, kInitialRowCount> InitialRows(DataList list) {
+  return MakeInitialRows(list);
+}
+
+std::u32string Caption() {
+  return TextOf(text::Key::Caption);
+}
+std::u32string Prompt() {
+  return TextOf(text::Key::Prompt);
+}
+std::u32string Text1AccessibleName() {
+  return TextOf(text::Key::Text1AccessibleName);
+}
+std::u32string Text1AccessibleDescription() {
+  return TextOf(text::Key::Text1AccessibleDescription);
+}
+std::u32string List1AccessibleName() {
+  return TextOf(text::Key::List1AccessibleName);
+}
+std::u32string List1AccessibleDescription() {
+  return TextOf(text::Key::List1AccessibleDescription);
+}
+std::u32string LoadListMenuItem() {
+  return TextOf(text::Key::LoadListMenuItem);
+}
+std::u32string ProgramListMenuItem() {
+  return TextOf(text::Key::ProgramListMenuItem);
+}
+std::u32string LoadListShortcutLabel() {
+  return TextOf(text::Key::LoadListShortcutLabel);
+}
+std::u32string ListDialogTitle() {
+  return TextOf(text::Key::ListDialogTitle);
+}
+std::vector<FileFilter> ListFileFilters() {
+  return {{TextOf(text::Key::ListFilesFilter), U"*.xls *.xlsx *.csv"},
+          {TextOf(text::Key::AllFilesFilter), U"*"}};
 }
 
 }  // namespace vexo::design

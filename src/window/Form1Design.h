@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // How the window looks when it is created: everything the toolkit backend needs
 // to build it, in twips from the client area's top-left corner; and the
@@ -14,43 +15,41 @@ struct TwipRect {
   double left, top, width, height;
 };
 
-inline constexpr char32_t kCaption[] = U"Belgische postnummers";
+// The window's caption.
+std::u32string Caption();
 // The caption of the program's message boxes, and the notice's title.
 inline constexpr char32_t kProgramName[] = U"Vexo";
 inline constexpr double kClientWidth = 4695;
 inline constexpr double kClientHeight = 2745;
 inline constexpr TwipRect kText1 = {120, 153, 4455, 285};
 inline constexpr TwipRect kList1 = {120, 600, 4455, 2010};
-inline constexpr char32_t kPrompt[] = U"Typ gemeente of postnummer";  // text and tooltip
+// The window's texts below, in the user's language (text/Catalogue.h).
+std::u32string Prompt();  // the entry's text and tooltip
 
 // What a screen reader says of the two controls.
-inline constexpr char32_t kText1AccessibleName[] = U"Postnummer of gemeente";
-inline constexpr char32_t kText1AccessibleDescription[] =
-    U"Typ een postnummer van vier cijfers of het begin van een gemeente; "
-    U"de lijst eronder toont wat overeenkomt.";
-inline constexpr char32_t kList1AccessibleName[] = U"Gevonden gemeenten";
-inline constexpr char32_t kList1AccessibleDescription[] =
-    U"Pijltjes omhoog en omlaag kiezen een rij. Insert of dubbelklikken typt het "
-    U"postnummer, een Tab en de gemeente in het programma dat u daarvoor gebruikte.";
+std::u32string Text1AccessibleName();
+std::u32string Text1AccessibleDescription();
+std::u32string List1AccessibleName();
+std::u32string List1AccessibleDescription();
 
 // The list's menu entries (the context menus; on Windows also the system
 // menu). The letter after '&' is the entry's key, as Qt and Win32 both read it.
-inline constexpr char32_t kLoadListMenuItem[] = U"Postcodelijst &laden...";
-inline constexpr char32_t kProgramListMenuItem[] = U"&Terug naar de lijst van het programma";
-// Shown beside the load entry; the key itself is keys::kCtrlO.
+std::u32string LoadListMenuItem();
+std::u32string ProgramListMenuItem();
+// The load entry's key, as Qt reads it (it shows it in the user's language);
+// the key itself is keys::kCtrlO. As a Win32 menu shows it beside the entry:
+// "Ctrl+O", or "Strg+O" on a German keyboard.
 inline constexpr char32_t kLoadListShortcut[] = U"Ctrl+O";
+std::u32string LoadListShortcutLabel();
 
 // The file dialog that loads bpost's lists: its title, and its filters, each
 // a name and its patterns (separated by spaces), first the one it opens with.
-inline constexpr char32_t kListDialogTitle[] = U"Postcodelijsten van bpost laden";
+std::u32string ListDialogTitle();
 struct FileFilter {
-  const char32_t* name;
-  const char32_t* patterns;
+  std::u32string name;
+  std::u32string patterns;
 };
-inline constexpr FileFilter kListFileFilters[] = {
-    {U"Postcodelijsten van bpost", U"*.xls *.xlsx *.csv"},
-    {U"Alle bestanden", U"*"},
-};
+std::vector<FileFilter> ListFileFilters();
 // A filter as the dialog shows it: "Postcodelijsten van bpost (*.xls *.xlsx *.csv)".
 std::u32string FilterLabel(const FileFilter& filter);
 
@@ -89,7 +88,6 @@ inline constexpr std::chrono::milliseconds kNoticeDuration{6000};
 enum class DataList { Complete, Sample };
 
 // The rows the list shows before the first search: help rows, then a notice.
-const std::array<std::u32string, kInitialRowCount>& InitialRows(
-    DataList list = DataList::Complete);
+std::array<std::u32string, kInitialRowCount> InitialRows(DataList list = DataList::Complete);
 
 }  // namespace vexo::design

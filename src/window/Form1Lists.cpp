@@ -13,6 +13,7 @@
 #include "data/SampleList.h"
 #include "data/Utf8.h"
 #include "data/VexoError.h"
+#include "text/Catalogue.h"
 #include "window/Form1.h"
 #include "window/Form1Design.h"
 #include "window/UserList.h"
@@ -22,7 +23,7 @@ namespace {
 
 // A load that did not happen says why in one line, and that nothing changed.
 std::u32string NotLoadedMessage(const std::string& why) {
-  return U"Niet geladen: " + FromUtf8Lenient(why) + U". De lijst in gebruik blijft.";
+  return FromUtf8Lenient(text::Format(text::Key::NotLoaded, {why}));
 }
 
 }  // namespace
@@ -98,21 +99,21 @@ void Form1::FinishLoad(LoadOutcome outcome, const std::string& target) {
 void Form1::mnuProgramList_Click() {
   if (!ProgramListOffered()) return;
   const auto figures = FiguresOf(places_.program);
-  const std::string what =
-      figures ? " (" + std::to_string(figures->postcodes) + " postnummers" +
-                    (figures->sample ? ", een voorbeeldlijst" : "") + ")"
-              : "";
-  if (!ops_.AskYesNo(FromUtf8Lenient("Uw eigen lijst " + places_.user +
-                                     " verwijderen en weer de lijst van het programma gebruiken" +
-                                     what + "?")))
+  const std::string what = figures
+                               ? text::Format(figures->sample ? text::Key::ProgramListFiguresSample
+                                                              : text::Key::ProgramListFigures,
+                                              {std::to_string(figures->postcodes)})
+                               : "";
+  if (!ops_.AskYesNo(FromUtf8Lenient(text::Format(text::Key::RemoveOwnList, {places_.user, what}))))
     return;
   try {
     RemoveUserList(places_.user);
   } catch (const AtomicWriteError& error) {
-    ops_.MessageBox(FromUtf8Lenient(std::string(error.what()) + ". De lijst in gebruik blijft."));
+    ops_.MessageBox(FromUtf8Lenient(text::Format(text::Key::ListInUseStays, {error.what()})));
     return;
   }
-  if (SwitchTo(places_.program)) ShowStartRows({U"Weer de lijst van het programma in gebruik."});
+  if (SwitchTo(places_.program))
+    ShowStartRows({FromUtf8Lenient(text::Text(text::Key::BackToProgramList))});
 }
 
 bool Form1::SwitchTo(const std::string& path) {

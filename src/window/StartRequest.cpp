@@ -1,5 +1,7 @@
 #include "window/StartRequest.h"
 
+#include "text/Catalogue.h"
+
 namespace vexo {
 
 StartRequest RequestFromArguments(const std::vector<std::string>& arguments) {
@@ -26,14 +28,12 @@ std::vector<std::string> FilesFromArguments(const std::vector<std::string>& argu
 }
 
 std::string HandOverMessage(HandOverOutcome outcome, bool withFiles) {
-  const std::string files = withFiles ? " De bestanden zijn niet geladen." : "";
+  const std::string files = withFiles ? text::Text(text::Key::FilesNotLoaded) : "";
   switch (outcome) {
     case HandOverOutcome::NoAnswer:
-      return "Vexo draait al, maar antwoordde niet binnen een seconde; er gaat geen tweede "
-             "venster open." + files + " Probeer het zo opnieuw.";
+      return text::Format(text::Key::HandOverNoAnswer, {files});
     case HandOverOutcome::TooManyFiles:
-      return "Vexo draait al; zoveel bestanden neemt het niet in een keer over." + files +
-             " Sleep ze op het venster van Vexo.";
+      return text::Format(text::Key::HandOverTooManyFiles, {files});
     case HandOverOutcome::NoneRuns:
     case HandOverOutcome::HandedOver:
       break;

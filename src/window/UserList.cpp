@@ -9,6 +9,7 @@
 #include "data/AtomicFile.h"
 #include "data/File.h"
 #include "data/Utf8.h"
+#include "text/Catalogue.h"
 
 namespace vexo {
 namespace {
@@ -30,7 +31,7 @@ std::string Sources(const std::vector<std::string>& paths) {
 std::vector<std::u32string> RowsAbout(const std::string& first, const std::string& sources,
                                       size_t width) {
   std::vector<std::u32string> rows = {FromUtf8Lenient(first)};
-  const std::u32string from = FromUtf8Lenient("uit " + sources);
+  const std::u32string from = FromUtf8Lenient(text::Format(text::Key::FromFilesRow, {sources}));
   size_t start = 0;
   while (start < from.size()) {
     size_t end = std::min(from.size(), start + width);
@@ -77,9 +78,8 @@ std::optional<std::string> DoubtAbout(const BuiltUserList& loaded,
                                       const std::optional<ListFigures>& inUse) {
   if (!inUse || inUse->sample) return std::nullopt;
   if (loaded.postcodes * 100 >= inUse->postcodes * kDoubtfulPercent) return std::nullopt;
-  return loaded.sources + " heeft maar " + std::to_string(loaded.postcodes) +
-         " postnummers, de lijst in gebruik " + std::to_string(inUse->postcodes) +
-         ": dit lijkt niet de volledige lijst van bpost. Toch deze lijst gebruiken?";
+  return text::Format(text::Key::DoubtfulList, {loaded.sources, std::to_string(loaded.postcodes),
+                                                std::to_string(inUse->postcodes)});
 }
 
 void WriteUserList(const std::string& path, const std::string& bytes) {
@@ -100,7 +100,7 @@ LoadOutcome LoadUserList(const std::vector<std::string>& paths, const std::strin
     outcome.kind = LoadOutcome::Kind::Stopped;
     return outcome;
   } catch (const std::bad_alloc&) {
-    outcome.text = Sources(paths) + ": niet genoeg geheugen om de lijst te bouwen";
+    outcome.text = text::Format(text::Key::NoMemoryToBuild, {Sources(paths)});
     return outcome;
   } catch (const std::exception& error) {  // BuildError
     outcome.text = error.what();
@@ -138,13 +138,13 @@ LoadOutcome WriteLoadedList(BuiltUserList built, const std::string& target) {
 }
 
 std::vector<std::u32string> LoadedRows(const BuiltUserList& loaded, size_t width) {
-  return RowsAbout("Geladen: " + std::to_string(loaded.postcodes) + " postnummers, " +
-                       std::to_string(loaded.records) + " records",
+  return RowsAbout(text::Format(text::Key::LoadedRow,
+                                {std::to_string(loaded.postcodes), std::to_string(loaded.records)}),
                    loaded.sources, width);
 }
 
 std::vector<std::u32string> LoadingRows(const std::vector<std::string>& paths, size_t width) {
-  return RowsAbout("Bezig met laden...", Sources(paths), width);
+  return RowsAbout(text::Text(text::Key::LoadingRow), Sources(paths), width);
 }
 
 }  // namespace vexo

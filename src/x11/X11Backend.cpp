@@ -5,17 +5,16 @@
 #include <chrono>
 #include <string_view>
 
+#include "text/Catalogue.h"
 #include "x11/TypingText.h"
 #include "x11/XdoTyper.h"
 
 namespace vexo::x11 {
 namespace {
 
-constexpr char kNoTyper[] = "libxdo kon het X-scherm niet openen";
-
 StepResult Failure(const XdoTyper::Outcome& outcome) {
   return StepResult::Failed(
-      outcome.kind == XdoTyper::Outcome::Kind::FocusElsewhere ? kFocusLost : outcome.error);
+      outcome.kind == XdoTyper::Outcome::Kind::FocusElsewhere ? FocusLostReason() : outcome.error);
 }
 
 }  // namespace
@@ -101,7 +100,7 @@ StepResult X11Backend::TypeStep(DeliveryTarget target, const Keystroke& piece,
   restoreTimer_->Stop();
   // The row began when nothing was held; a key pressed since would change
   // what the next keys type.
-  if (x11_->Held() == HeldInput::Keys) return StepResult::Failed(kKeyPressedWhileTyping);
+  if (x11_->Held() == HeldInput::Keys) return StepResult::Failed(KeyPressedWhileTypingReason());
   // Where an input method runs, keys go one at a time, a gap apart.
   const auto nextKeyAt = pendingKeys_.NextKeyAt(inputMethodRuns_());
   const auto now = KeysInInputMethod::Clock::now();
@@ -112,7 +111,7 @@ StepResult X11Backend::TypeStep(DeliveryTarget target, const Keystroke& piece,
 }
 
 StepResult X11Backend::TypeTab(WindowId target, PieceProgress& progress) {
-  if (!EnsureTyper()) return StepResult::Failed(kNoTyper);
+  if (!EnsureTyper()) return StepResult::Failed(text::Text(text::Key::XdoCannotOpenDisplay));
   const XdoTyper::Outcome outcome = typer_->TypeTab(target);
   pendingKeys_.NoteKeys(1, KeysInInputMethod::Clock::now());
   RestoreKeymapLater();
@@ -152,7 +151,7 @@ StepResult X11Backend::TypeText(WindowId target, const std::u32string& text,
     batch = NextTypingBatch(rest, {}, perStep);
   }
   if (batch > 0) {
-    if (!EnsureTyper()) return StepResult::Failed(kNoTyper);
+    if (!EnsureTyper()) return StepResult::Failed(text::Text(text::Key::XdoCannotOpenDisplay));
     const XdoTyper::Outcome outcome = typer_->Type(target, rest.substr(0, batch));
     pendingKeys_.NoteKeys(batch, KeysInInputMethod::Clock::now());
     RestoreKeymapLater();

@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include "data/Utf8.h"
+#include "text/Catalogue.h"
 #include "x11/XHandles.h"
 
 namespace vexo::x11 {
@@ -25,8 +26,6 @@ struct XdoFreer {
     if (xdo != nullptr) xdo_free(xdo);
   }
 };
-
-constexpr char kSendFailed[] = "libxdo kon niet alle toetsen versturen";
 
 }  // namespace
 
@@ -55,7 +54,7 @@ struct XdoTyper::Impl {
     XSync(display, False);
     XUngrabServer(display);
     XSync(display, False);
-    if (!sent) return {Outcome::Kind::Failed, kSendFailed};
+    if (!sent) return {Outcome::Kind::Failed, text::Text(text::Key::XdoCannotSendKeys)};
     return {};
   }
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a layer includes what lies above it or a platform it must not know.
 # Arrows point down only: platforms -> window -> the siblings keystrokes,
-# search and builder (-> workbook), none of which includes another -> data.
+# search and builder (-> workbook), none of which includes another -> data;
+# src/text (the texts in each language) lies below them all.
 #  - src/data and src/search: nothing of src/keystrokes, src/window,
 #    src/builder or src/workbook, of a platform folder, of Qt, X11 or Wayland
 #    (their few system calls have a POSIX and a Win32 file each);
@@ -37,6 +38,8 @@ forbid() {
   fi
 }
 
+# The texts in each language are the bottom layer: they know nothing else.
+forbid text '"(data|search|keystrokes|window|builder|workbook)/' "another layer"
 for layer in data search; do
   forbid "$layer" '"(keystrokes|window|builder|workbook)/' "the keystrokes, window, builder or workbook layer"
 done
@@ -46,11 +49,12 @@ forbid workbook '<windows\.h>' "Win32 headers"
 forbid keystrokes '"(window|search|builder|workbook)/' "the window layer or a sibling"
 forbid builder '"(window|keystrokes|search)/' "the window layer or a sibling"
 forbid builder '<(windows\.h|unistd\.h|fcntl\.h|dirent\.h|pwd\.h|sys/[^>]*)>' "system headers"
-for layer in data search keystrokes window workbook builder; do
+for layer in text data search keystrokes window workbook builder; do
   forbid "$layer" "$platform_folders" "a platform folder"
   forbid "$layer" "$toolkits" "Qt, X11 or Wayland headers"
 done
 forbid keystrokes '<windows\.h>' "Win32 headers"
+forbid text '<windows\.h>' "Win32 headers"
 forbid window '<windows\.h>' "Win32 headers"
 
 for platform in "${platforms[@]}"; do

@@ -27,6 +27,7 @@
 #include "qt/QtText.h"
 #include "qt/QtWindowOps.h"
 #include "support/RecordingKeystrokeSender.h"
+#include "text/Catalogue.h"
 #include "window/Form1Design.h"
 
 namespace vexo::test {
@@ -112,8 +113,8 @@ TEST_F(QtWindowOpsTest, TheWindowIsBuiltFromTheDesignInTwips) {
   EXPECT_TRUE(near(window.width(), design::kClientWidth, perX));
   EXPECT_TRUE(near(window.height(), design::kClientHeight, perY));
 
-  EXPECT_EQ(window.Text1Text(), std::u32string(design::kPrompt));
-  EXPECT_EQ(window.Text1()->toolTip(), QString::fromUtf8(ToUtf8(design::kPrompt)));
+  EXPECT_EQ(window.Text1Text(), std::u32string(design::Prompt()));
+  EXPECT_EQ(window.Text1()->toolTip(), QString::fromUtf8(ToUtf8(design::Prompt())));
   EXPECT_EQ(window.List1ListCount(), design::kInitialRowCount);
   EXPECT_EQ(window.List1ListIndex(), -1);
   EXPECT_TRUE(window.Text1()->hasFocus());
@@ -199,7 +200,7 @@ TEST_F(QtWindowOpsTest, FilesDroppedAnywhereOnTheWindowGoToTheDropHandler) {
     QApplication::processEvents();
     EXPECT_EQ(events.Take(), Log({"Drop /tmp/zipcodes_num_nl.xls /tmp/fr.csv"}));
   }
-  EXPECT_EQ(window.Text1Text(), design::kPrompt);
+  EXPECT_EQ(window.Text1Text(), design::Prompt());
 
   QMimeData text;
   text.setText(QStringLiteral("Gent"));
@@ -416,11 +417,11 @@ TEST_F(QtWindowOpsTest, OnlyALeftDoubleClickOnARowRunsTheDoubleClickHandler) {
 TEST_F(QtWindowOpsTest, ScreenReadersGetANameAndADescriptionOfEachControl) {
   const struct {
     QWidget* control;
-    const char32_t* name;
-    const char32_t* description;
+    std::u32string name;
+    std::u32string description;
   } cases[] = {
-      {window.Text1(), design::kText1AccessibleName, design::kText1AccessibleDescription},
-      {window.List1(), design::kList1AccessibleName, design::kList1AccessibleDescription},
+      {window.Text1(), design::Text1AccessibleName(), design::Text1AccessibleDescription()},
+      {window.List1(), design::List1AccessibleName(), design::List1AccessibleDescription()},
   };
   for (const auto& c : cases) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(c.control);
@@ -430,6 +431,19 @@ TEST_F(QtWindowOpsTest, ScreenReadersGetANameAndADescriptionOfEachControl) {
   }
 }
 
+// A window made for a French-speaking user names its controls in French, and
+// shows its caption, prompt and rows in French.
+TEST(QtWindowOpsLanguageTest, AFrenchWindowSpeaksFrench) {
+  const text::ScopedLanguage french(text::Language::French);
+  QtWindowOps window;
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Codes postaux belges"));
+  EXPECT_EQ(window.Text1Text(), U"Tapez localité ou code postal");
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(window.Text1())->text(QAccessible::Name),
+            QStringLiteral("Code postal ou localité"));
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(window.List1())->text(QAccessible::Name),
+            QStringLiteral("Localités trouvées"));
+  EXPECT_EQ(window.List1()->item(0)->text(), QStringLiteral("CP LOCALITÉ Sous-commune"));
+}
 
 TEST_F(QtWindowOpsTest, ListSelectionCountsSelectedRowsOnly) {
   window.SetList1ListIndex(3);

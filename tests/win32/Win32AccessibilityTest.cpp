@@ -6,10 +6,12 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "Win32TestSupport.h"
 #include "data/Win32Text.h"
+#include "text/Catalogue.h"
 #include "win32/Win32Notice.h"
 #include "win32/Win32WindowOps.h"
 // After windows.h, which the window's header brings.
@@ -83,26 +85,33 @@ bool operator==(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+// In the user's language: Dutch, or French for a French-speaking user.
 TEST(Win32AccessibilityTest, TheEntryAndTheListHaveTheirNamesAndDescriptions) {
-  Win32WindowOps window;
-  window.Show();
-  Pump();
-  struct Case {
-    const char* control;
-    HWND hwnd;
-    const char32_t* name;
-    const char32_t* description;
-  };
-  const Case cases[] = {
-      {"Text1", window.Text1(), design::kText1AccessibleName, design::kText1AccessibleDescription},
-      {"List1", window.List1(), design::kList1AccessibleName, design::kList1AccessibleDescription},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.control);
-    const ClientObject object(c.hwnd);
-    ASSERT_TRUE(object.Found());
-    EXPECT_EQ(FromWide(object.Name()), c.name);
-    EXPECT_EQ(FromWide(object.Description()), c.description);
+  for (const auto& [language, entryName, listName] :
+       {std::tuple{text::Language::Dutch, U"Postnummer of gemeente", U"Gevonden gemeenten"},
+        std::tuple{text::Language::French, U"Code postal ou localité", U"Localités trouvées"}}) {
+    const text::ScopedLanguage inUse(language);
+    Win32WindowOps window;
+    window.Show();
+    Pump();
+    struct Case {
+      const char* control;
+      HWND hwnd;
+      std::u32string name;
+      std::u32string description;
+    };
+    const Case cases[] = {
+        {"Text1", window.Text1(), entryName, design::Text1AccessibleDescription()},
+        {"List1", window.List1(), listName, design::List1AccessibleDescription()},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.control) + " in language " +
+                   std::to_string(static_cast<int>(language)));
+      const ClientObject object(c.hwnd);
+      ASSERT_TRUE(object.Found());
+      EXPECT_EQ(FromWide(object.Name()), c.name);
+      EXPECT_EQ(FromWide(object.Description()), c.description);
+    }
   }
 }
 
@@ -125,8 +134,8 @@ TEST(Win32AccessibilityTest, AClientInAnotherApartmentGetsTheNames) {
   const bool answered = PumpUntil([&] { return done.load(); }, std::chrono::milliseconds(10000));
   client.join();
   ASSERT_TRUE(answered);
-  EXPECT_EQ(FromWide(names[0]), design::kText1AccessibleName);
-  EXPECT_EQ(FromWide(names[1]), design::kList1AccessibleName);
+  EXPECT_EQ(FromWide(names[0]), design::Text1AccessibleName());
+  EXPECT_EQ(FromWide(names[1]), design::List1AccessibleName());
 }
 
 // Role, state, place and children come from the system's own object for an

@@ -57,8 +57,8 @@ class Win32WindowOpsTest : public ::testing::Test {
 TEST_F(Win32WindowOpsTest, StartsAsDesigned) {
   wchar_t caption[64] = {};
   GetWindowTextW(window.Window(), caption, 64);
-  EXPECT_EQ(FromWide(caption), design::kCaption);
-  EXPECT_EQ(window.Text1Text(), design::kPrompt);
+  EXPECT_EQ(FromWide(caption), design::Caption());
+  EXPECT_EQ(window.Text1Text(), design::Prompt());
   EXPECT_EQ(window.List1ListCount(), design::kInitialRowCount);
   EXPECT_EQ(window.List1ListIndex(), -1);
   const LONG_PTR style = GetWindowLongPtrW(window.Window(), GWL_STYLE);
@@ -80,7 +80,7 @@ TEST_F(Win32WindowOpsTest, TheEntrysTooltipIsThePromptOnceTheMouseIsOverIt) {
   tool.uId = reinterpret_cast<UINT_PTR>(window.Text1());
   tool.lpszText = text;
   SendMessageW(window.Tooltip(), TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&tool));
-  EXPECT_EQ(FromWide(text), design::kPrompt);
+  EXPECT_EQ(FromWide(text), design::Prompt());
 }
 
 TEST_F(Win32WindowOpsTest, SettingTheTextRunsTheChangeOnceAndOnlyOnChange) {

@@ -31,8 +31,11 @@ int32_t Length(const std::u32string& text) {
 }  // namespace
 
 FakeWindowOps::FakeWindowOps()
-    : text_(design::kPrompt),
-      rows_(design::InitialRows().begin(), design::InitialRows().end()),
+    : text_(design::Prompt()),
+      rows_([] {
+        const auto rows = design::InitialRows();
+        return std::vector<std::u32string>(rows.begin(), rows.end());
+      }()),
       listHeight_(design::kList1.height),
       width_(design::kMaxOuterWidth),
       height_(design::kList1.height + design::kListHeightMargin) {}

@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "text/Catalogue.h"
 #include "window/Form1Design.h"
+#include "window/UserList.h"
 
 namespace vexo::design {
 namespace {
@@ -58,6 +60,60 @@ TEST_P(InitialRowsTest, HelpRowsThenANoticeThatFitsTheList) {
 INSTANTIATE_TEST_SUITE_P(BothLists, InitialRowsTest,
                          ::testing::Values(DataList::Complete, DataList::Sample));
 
+size_t RowsIn(const std::string& text) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+}
+
+size_t WidestRow(const std::vector<std::u32string>& rows) {
+  size_t widest = 0;
+  for (const std::u32string& row : rows) widest = std::max(widest, row.size());
+  return widest;
+}
+
+// In every language the rows fill their places exactly, the notice keeps
+// within the list's width, the help rows are no wider than the Dutch ones,
+// the load's rows keep beside the scroll bar as the Dutch do, and the sample's
+// notice sends the reader to bpost's list in the reader's language.
+TEST(TranslatedRowsTest, EveryLanguageFitsTheWindow) {
+  const auto dutchHelp = InitialRows();
+  const size_t helpWidth =
+      WidestRow(std::vector<std::u32string>(dutchHelp.begin(), dutchHelp.begin() + kHelpRowCount));
+  BuiltUserList loaded;
+  loaded.postcodes = 1190;
+  loaded.records = 2823;
+  loaded.sources = "zipcodes_num_fr.xls";
+  const size_t statusWidth =
+      std::max(kStatusRowWidth, WidestRow(LoadedRows(loaded, kStatusRowWidth)));
+  struct Language {
+    text::Language language;
+    std::u32string bpostEdition;
+  };
+  for (const auto& [language, bpostEdition] :
+       {Language{text::Language::Dutch, U"zoek \"postcodes\""},
+        Language{text::Language::French, U"bpost en français"},
+        Language{text::Language::German, U"deutsche Liste von bpost"}}) {
+    const text::ScopedLanguage inUse(language);
+    SCOPED_TRACE(static_cast<int>(language));
+    EXPECT_EQ(RowsIn(text::Text(text::Key::HelpRows)), size_t{kHelpRowCount});
+    EXPECT_EQ(RowsIn(text::Text(text::Key::NoticeRows)), kInitialRowCount - kHelpRowCount);
+    EXPECT_EQ(RowsIn(text::Text(text::Key::SampleNoticeRows)), kInitialRowCount - kHelpRowCount);
+    for (const DataList list : {DataList::Complete, DataList::Sample}) {
+      const auto rows = InitialRows(list);
+      const std::vector<std::u32string> help(rows.begin(), rows.begin() + kHelpRowCount);
+      const std::vector<std::u32string> notice(rows.begin() + kHelpRowCount, rows.end());
+      EXPECT_LE(WidestRow(help), helpWidth);
+      EXPECT_LE(WidestRow(notice), kNoticeRowWidth);
+      EXPECT_FALSE(notice.back().empty());
+      const bool pointsToBpost = std::any_of(notice.begin(), notice.end(), [&](const auto& row) {
+        return row.find(bpostEdition) != std::u32string::npos;
+      });
+      EXPECT_EQ(pointsToBpost, list == DataList::Sample);
+    }
+    EXPECT_LE(WidestRow(LoadedRows(loaded, kStatusRowWidth)), statusWidth);
+    EXPECT_LE(WidestRow(LoadingRows({"/tmp/zipcodes_num_fr.xls"}, kStatusRowWidth)), statusWidth);
+  }
+}
+
 TEST(Twips, PixelsAtTheScreensDensity) {
   EXPECT_DOUBLE_EQ(TwipsPerPixel(96), 15.0);
   EXPECT_DOUBLE_EQ(TwipsPerPixel(144), 10.0);
@@ -92,7 +148,7 @@ TEST(Twips, SizeLimitsInWholePixelsWithinTheLimits) {
 // parentheses, split at spaces, so a comma there would break the filter.
 TEST(ListFileDialog, FiltersAsTheDialogShowsThem) {
   std::vector<std::u32string> labels;
-  for (const FileFilter& filter : kListFileFilters) {
+  for (const FileFilter& filter : ListFileFilters()) {
     labels.push_back(FilterLabel(filter));
     EXPECT_EQ(std::u32string_view(filter.patterns).find(U','), std::u32string_view::npos);
   }

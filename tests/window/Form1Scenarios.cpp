@@ -20,7 +20,7 @@ KeystrokeSequence RowKeys(const std::u32string& postcode, const std::u32string& 
 
 void StartsWithThePromptSelectedAndTheHelpRows(Form1Driver& driver) {
   driver.Start();
-  EXPECT_EQ(driver.SelectedText(), design::kPrompt);
+  EXPECT_EQ(driver.SelectedText(), design::Prompt());
   EXPECT_TRUE(driver.EntryHasFocus());
   EXPECT_EQ(driver.Rows().size(), size_t{design::kInitialRowCount});
   EXPECT_EQ(driver.Window().List1ListIndex(), -1);

@@ -25,10 +25,10 @@ TEST(Form1StartTest, OpensTheFileSelectsThePromptAndShowsTheHelpRows) {
   ASSERT_TRUE(session.Start());
   const auto& ops = session.ops;
 
-  EXPECT_EQ(ops.Text1Text(), design::kPrompt);
-  EXPECT_EQ(ops.SelectedText(), design::kPrompt);
-  EXPECT_EQ(ops.Rows(), std::vector<std::u32string>(design::InitialRows().begin(),
-                                                    design::InitialRows().end()));
+  EXPECT_EQ(ops.Text1Text(), design::Prompt());
+  EXPECT_EQ(ops.SelectedText(), design::Prompt());
+  const auto initial = design::InitialRows();
+  EXPECT_EQ(ops.Rows(), std::vector<std::u32string>(initial.begin(), initial.end()));
   EXPECT_EQ(ops.List1ListIndex(), -1);
   EXPECT_EQ(ops.List1Height(), 2010);
   EXPECT_EQ(session.form.State().RowCapacity, 19);  // 2010 / 105 = 19.14
@@ -55,7 +55,7 @@ TEST(Form1StartTest, OnTheShippedSampleTheNoticeSaysSo) {
     const auto& expected =
         design::InitialRows(sample ? design::DataList::Sample : design::DataList::Complete);
     EXPECT_EQ(ops.Rows(), std::vector<std::u32string>(expected.begin(), expected.end())) << sample;
-    EXPECT_EQ(ops.SelectedText(), design::kPrompt);
+    EXPECT_EQ(ops.SelectedText(), design::Prompt());
     EXPECT_EQ(ops.List1ListIndex(), -1);
     EXPECT_EQ(session.form.State().PendingLen, 0);
     session.ops.Type(U"9000");
