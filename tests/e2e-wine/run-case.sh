@@ -22,10 +22,12 @@
 #                 Belgian one with Caps Lock on: digits, capitals, AZERTY's
 #                 moved letters, and é on the Belgian layout
 #       edit_be   the same rows and ê into the Edit target, Belgian layout
-#       language  Vexo.exe started by a French- and a German-speaking user
-#                 (LANG, as Wine reads it): its caption in that language, and a
-#                 row whose target has gone on the clipboard with the notice
-#                 (screenshots vexo-e2e-wine-language-fr.png, -de.png)
+#       language  Vexo.exe started in French and in German (VEXO_LANGUAGE: Wine
+#                 takes the display language from the Unix locale, which a
+#                 machine may not have generated): its caption in that
+#                 language, and a row whose target has gone on the clipboard
+#                 with the notice (screenshots of the window and the notice:
+#                 vexo-e2e-wine-language-fr-window.png, -fr.png, -de...)
 #       oversized  300 MB of zeros named like bpost's .xls and of random bytes
 #                 named .xlsx, handed to the running Vexo: refused, one window,
 #                 under 100 MB more memory, and the window types rows after
@@ -281,16 +283,17 @@ case $case_name in
     insert_rows a.txt 9000 $'9000\tGENT' 8550 $'8550\tZWEVEGEM' 5100 $'5100\tWépion' \
       4032 $'4032\tChênée' ;;
   language)
-    for locale in "fr_BE.UTF-8:Codes postaux belges" "de_BE.UTF-8:Belgische Postleitzahlen"; do
-      caption=${locale#*:}
+    for language in "fr:Codes postaux belges" "de:Belgische Postleitzahlen"; do
+      caption=${language#*:}
       start_target "Target A" a.txt 100 400
-      LANG=${locale%%:*} LC_ALL= LC_MESSAGES= LANGUAGE= VEXO_LANGUAGE= start_vexo
+      VEXO_LANGUAGE=${language%%:*} start_vexo
+      import -window root "$work/../vexo-e2e-wine-language-${language%%:*}-window.png" 2>/dev/null || true
       kill -9 "$target_pid"; wait "$target_pid" 2>/dev/null || true
       sleep 0.5
       activate "$vexo"
       xdotool type --delay 40 1000; sleep 0.3; xdotool key Insert
       expect_clipboard "$row_1000"
-      import -window root "$work/../vexo-e2e-wine-language-${locale:0:2}.png" 2>/dev/null || true
+      import -window root "$work/../vexo-e2e-wine-language-${language%%:*}.png" 2>/dev/null || true
       kill "$vexo_pid"; wait "$vexo_pid" 2>/dev/null || true
       for _ in $(seq 100); do
         xdotool search --name "^$caption\$" >/dev/null 2>&1 || break

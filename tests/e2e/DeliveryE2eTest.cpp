@@ -65,12 +65,6 @@ class DeliveryE2eTest : public DesktopTest {
         << "the window did not come back";
   }
 
-  std::string Clipboard() {
-    const fs::path copy = dir_.Path() / "clipboard.txt";
-    desktop_->Run({"sh", "-c", "xclip -o -selection clipboard > '" + copy.string() + "'"});
-    return ReadFile(copy);
-  }
-
   void Insert() { ASSERT_EQ(desktop_->Run({"xdotool", "key", "Insert"}), 0); }
 };
 

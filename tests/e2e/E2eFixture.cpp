@@ -111,6 +111,12 @@ void DesktopTest::StartTarget(std::vector<std::string> argv,
   std::filesystem::remove(ReceivedPath());
 }
 
+std::string DesktopTest::Clipboard() {
+  const std::filesystem::path copy = dir_.Path() / "clipboard.txt";
+  desktop_->Run({"sh", "-c", "xclip -o -selection clipboard > '" + copy.string() + "'"});
+  return ReadFile(copy);
+}
+
 std::string DesktopTest::ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;

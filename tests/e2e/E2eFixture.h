@@ -60,6 +60,8 @@ class DesktopTest : public ::testing::TestWithParam<Keyboard> {
   // with them, so that the next program starts on a settled desktop.
   void StopWindowed(Process& process);
   static std::string ReadFile(const std::filesystem::path& path);
+  // The desktop's clipboard as text (xclip must be installed).
+  std::string Clipboard();
 
   std::unique_ptr<Desktop> desktop_;
   // Keeps one core busy while the case runs, as a loaded machine would.

@@ -47,12 +47,6 @@ class VexoLanguageE2eTest : public DesktopTest {
     while (!text.empty() && text.back() == '\n') text.pop_back();
     return text;
   }
-
-  std::string Clipboard() {
-    const fs::path copy = dir_.Path() / "clipboard.txt";
-    desktop_->Run({"sh", "-c", "xclip -o -selection clipboard > '" + copy.string() + "'"});
-    return ReadFile(copy);
-  }
 };
 
 TEST_P(VexoLanguageE2eTest, TheWindowAndItsNoticeSpeakTheUsersLanguage) {
