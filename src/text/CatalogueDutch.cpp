@@ -27,8 +27,7 @@ constexpr Entry kEntries[] = {
      "\n"
      "[Insert]=minimize, paste postnummer, tab, paste gemeente\n"
      "\n"
-     "Dbl click = idem\n"
-     ""},
+     "Dbl click = idem\n"},
     {Key::NoticeRows,
      "Vexo {1} - Belgische postnummers\n"
      "Copyright (c) 2026 The Vexo developers\n"

@@ -91,27 +91,17 @@ WORD ScanOf(WORD vk, HKL layout) {
   return static_cast<WORD>(MapVirtualKeyExW(vk, MAPVK_VK_TO_VSC, layout));
 }
 
-// Presses and releases modifiers so that exactly `wanted` is held: releases
-// first, in the reverse order of pressing.
-void Hold(std::vector<INPUT>& inputs, uint8_t& held, uint8_t wanted, HKL layout) {
-  for (auto modifier = kModifiers.rbegin(); modifier != kModifiers.rend(); ++modifier) {
-    if ((held & modifier->bit) != 0 && (wanted & modifier->bit) == 0)
-      AddKey(inputs, modifier->key, ScanOf(modifier->key, layout), true);
-  }
-  for (const Modifier& modifier : kModifiers) {
-    if ((held & modifier.bit) == 0 && (wanted & modifier.bit) != 0)
-      AddKey(inputs, modifier.key, ScanOf(modifier.key, layout), false);
-  }
-  held = wanted;
-}
-
-// One key with its modifiers pressed around it.
+// One key with its modifiers pressed before it and let go of after it, last
+// pressed first released.
 void AddStroke(std::vector<INPUT>& inputs, const KeyStroke& stroke, HKL layout) {
-  uint8_t held = 0;
-  Hold(inputs, held, stroke.modifiers, layout);
+  for (const Modifier& modifier : kModifiers)
+    if ((stroke.modifiers & modifier.bit) != 0)
+      AddKey(inputs, modifier.key, ScanOf(modifier.key, layout), false);
   AddKey(inputs, stroke.virtualKey, stroke.scanCode, false);
   AddKey(inputs, stroke.virtualKey, stroke.scanCode, true);
-  Hold(inputs, held, 0, layout);
+  for (auto modifier = kModifiers.rbegin(); modifier != kModifiers.rend(); ++modifier)
+    if ((stroke.modifiers & modifier->bit) != 0)
+      AddKey(inputs, modifier->key, ScanOf(modifier->key, layout), true);
 }
 
 void AddUnit(std::vector<INPUT>& inputs, char16_t unit) {

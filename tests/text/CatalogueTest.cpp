@@ -46,7 +46,7 @@ TEST(CatalogueTest, EveryLanguageGivesEveryKeyOnceWithTheSameValues) {
     for (size_t key = 0; key < kKeyCount; ++key) {
       EXPECT_EQ(seen[key], 1) << "key " << key << " given " << seen[key] << " times";
       const std::string_view text = CatalogueOf(language)[key];
-      // Every text says something, except the notice's empty rows.
+      // No text is empty.
       EXPECT_FALSE(text.empty()) << "key " << key;
       EXPECT_EQ(Placeholders(text), Placeholders(dutch[key])) << "key " << key << ": " << text;
     }
